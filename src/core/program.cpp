@@ -1,0 +1,108 @@
+#include "core/program.h"
+
+#include <cstring>
+
+#include "core/main_action.h"
+#include "core/main_menu.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "core/status_display.h"
+#include "core/warp.h"
+#include "dialogs/add_wads.h"
+#include "dialogs/phone_book_dialog.h"
+#include "files/phone_book.h"
+#include "files/settings_file.h"
+#include "launch/launch_game.h"
+#include "screen/console.h"
+#include "screen/layers.h"
+#include "screen/line_editor.h"
+#include "screen/menu.h"
+#include "screen/windows.h"
+
+ProgramArgs program_args;
+CursorPosition saved_cursor;
+
+namespace {
+
+// F2: a number chosen from the phone book becomes the number to call.
+void take_number_from_phone_book()
+{
+    if (!load_phone_book()) return;
+    if (!phone_book_dialog()) return;
+    std::memcpy(settings.phonenumber, dial_result, sizeof settings.phonenumber);
+    set_background(0);
+    set_foreground(15);
+    clear_field(phone_field);
+    goto_field(phone_field);
+    cursor_printf("%s", settings.phonenumber);
+    park_cursor();
+    settings.connection = 2;
+    draw_radio_groups();
+}
+
+// Settings are written while the main window is still up; then the user's
+// screen and cursor come back and the terminal is given back.
+void leave_main_window()
+{
+    save_settings();
+    pop_layer();
+    set_cursor(saved_cursor.col, saved_cursor.row);
+    hand_back_terminal();
+}
+
+} // namespace
+
+int run_launcher(int argc, char** argv)
+{
+    program_args = {static_cast<int16_t>(argc), argv};
+    apply_defaults();
+    load_settings();
+    take_terminal();
+    saved_cursor = {cursor_col(), cursor_row()};
+    push_layer();
+    draw_window(window_desc(WindowId::main));
+    park_cursor();
+    draw_value_fields();
+    draw_radio_groups();
+
+    bool done = false;
+    while (!done) {
+        begin_menu(main_menu);
+        int16_t id = run_menu();
+        switch (last_key) {
+        case 13:
+        case 32: main_action(id); break;
+        case 27:
+            save_settings();
+            done = true;
+            break;
+        case 0x3B:
+            leave_main_window();
+            launch_game(0);
+        case 0x44:
+            leave_main_window();
+            launch_game(1);
+        case 0x3C: take_number_from_phone_book(); break;
+        case 0x3D: add_wads_dialog(); break;
+        default: break;
+        }
+    }
+    pop_layer();
+    set_cursor(saved_cursor.col, saved_cursor.row);
+    hand_back_terminal();
+    return 0;
+}
+
+void reset_program_state()
+{
+    program_args = {};
+    saved_cursor = {};
+    reset_settings();
+    reset_main_menu();
+    reset_warp();
+    reset_phone_book();
+    reset_phone_book_dialog();
+    reset_add_wads();
+    reset_layers();
+    reset_navigator();
+}

@@ -1,0 +1,4 @@
+#include "files/settings_file.h"
+
+void load_settings() {}
+void save_settings() {}

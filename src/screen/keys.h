@@ -1,0 +1,33 @@
+// PC key words: scan code in the high byte, character in the low byte.
+#pragma once
+
+#include <cstdint>
+
+using KeyWord = uint16_t;
+
+namespace key {
+inline constexpr KeyWord esc = 0x011B;
+inline constexpr KeyWord backspace = 0x0E08;
+inline constexpr KeyWord tab = 0x0F09;
+inline constexpr KeyWord back_tab = 0x0F00;
+inline constexpr KeyWord enter = 0x1C0D;
+inline constexpr KeyWord keypad_enter_extended = 0xE00D;
+inline constexpr KeyWord space = 0x3920;
+inline constexpr KeyWord up = 0x4800;
+inline constexpr KeyWord down = 0x5000;
+inline constexpr KeyWord left = 0x4B00;
+inline constexpr KeyWord right = 0x4D00;
+inline constexpr KeyWord pgup = 0x4900;
+inline constexpr KeyWord pgdn = 0x5100;
+inline constexpr KeyWord home = 0x4700;
+inline constexpr KeyWord end = 0x4F00;
+inline constexpr KeyWord keypad_centre = 0x4C00;
+inline constexpr KeyWord ins = 0x5200;
+inline constexpr KeyWord del = 0x5300;
+inline constexpr KeyWord f11 = 0x8500;
+inline constexpr KeyWord f12 = 0x8600;
+constexpr KeyWord f(int n) { return static_cast<KeyWord>((0x3A + n) << 8); } // F1 to F10
+} // namespace key
+
+constexpr uint8_t scan_code_of(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
+constexpr uint8_t char_of(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }

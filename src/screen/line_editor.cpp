@@ -1,0 +1,62 @@
+#include "screen/line_editor.h"
+
+#include <cstring>
+
+#include "screen/console.h"
+#include "screen/keys.h"
+
+namespace {
+
+void error_tone() { click(2500, 3); }
+
+void show_text(const Field& field, const char* buffer)
+{
+    goto_field(field);
+    cursor_write(buffer);
+}
+
+} // namespace
+
+void goto_field(const Field& field) { set_cursor(field.x + 1, field.y + 1); }
+
+void clear_field(const Field& field)
+{
+    goto_field(field);
+    for (int i = 0; i < field.width; ++i) cursor_write(" ");
+    set_cursor(1, 25);
+}
+
+int16_t edit_line(const Field& field, char* buffer, int limit)
+{
+    set_background(0);
+    set_foreground(15);
+    clear_field(field);
+    show_text(field, buffer);
+    for (;;) {
+        KeyWord k = read_key_word();
+        size_t length = std::strlen(buffer);
+        switch (k) {
+        case key::esc: return 27;
+        case key::enter: return 13;
+        case key::backspace:
+        case key::left:
+            if (length > 0) {
+                buffer[length - 1] = '\0';
+                clear_field(field);
+                show_text(field, buffer);
+            }
+            error_tone();
+            continue;
+        case key::right: error_tone(); continue;
+        default: break;
+        }
+        auto c = static_cast<int8_t>(char_of(k));
+        if (c >= 32 && c <= 122 && static_cast<int>(length) < limit - 1) {
+            buffer[length] = static_cast<char>(c);
+            buffer[length + 1] = '\0';
+            show_text(field, buffer);
+        } else {
+            error_tone();
+        }
+    }
+}

@@ -1,0 +1,91 @@
+#include "screen/menu.h"
+
+#include "screen/console.h"
+
+int16_t last_key;
+
+namespace {
+
+struct Navigator {
+    Menu* menu;
+    const MenuItem* item;
+    int16_t index;
+    uint8_t attribute;
+    Cell saved_row[screen_cols];
+};
+
+Navigator nav;
+
+void highlight()
+{
+    copy_row_out(nav.item->y, nav.saved_row);
+    for (int i = 0; i < nav.item->width; ++i) put_attr(nav.item->x + i, nav.item->y, nav.attribute);
+}
+
+void unhighlight() { copy_row_in(nav.item->y, nav.saved_row); }
+
+void move_to(int16_t index)
+{
+    unhighlight();
+    nav.index = index;
+    nav.item = &nav.menu->items[index];
+    highlight();
+    click(50, 10);
+}
+
+int16_t finish(int16_t key, bool store, int hz)
+{
+    unhighlight();
+    last_key = key;
+    if (store) nav.menu->current = nav.index;
+    click(hz, 10);
+    return key == 27 ? -1 : nav.item->id;
+}
+
+} // namespace
+
+void begin_menu(Menu& menu)
+{
+    nav.menu = &menu;
+    nav.index = menu.current;
+    nav.item = &menu.items[menu.current];
+    nav.attribute = menu.attribute;
+    highlight();
+}
+
+int16_t run_menu()
+{
+    for (;;) {
+        auto c = static_cast<int16_t>(static_cast<int8_t>(read_char()));
+        const MenuItem& it = *nav.item;
+        switch (c) {
+        case 13:
+        case 32: return finish(c, true, 2000);
+        case 27: return finish(c, false, 3000);
+        case 0x3B:
+        case 0x3C:
+        case 0x3D:
+        case 0x44:
+        case 0x53: return finish(c, true, 50);
+        case 0x48:
+            if (nav.index != 0) move_to(it.up == 0 ? static_cast<int16_t>(nav.index - 1) : it.up);
+            break;
+        case 0x50:
+            if (nav.index != nav.menu->count - 1) move_to(it.down == 0 ? static_cast<int16_t>(nav.index + 1) : it.down);
+            break;
+        case 0x4B:
+            if (it.left != -1) move_to(it.left);
+            break;
+        case 0x4D:
+            if (it.right != -1) move_to(it.right);
+            break;
+        default: break;
+        }
+    }
+}
+
+void reset_navigator()
+{
+    nav = Navigator{};
+    last_key = 0;
+}

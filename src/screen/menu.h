@@ -1,0 +1,33 @@
+// The menu navigator: a highlight bar moved over the items of a Menu by their
+// neighbour links. Item positions are 0-based screen cells.
+#pragma once
+
+#include <cstdint>
+
+struct MenuItem {
+    int16_t id;
+    int16_t x;
+    int16_t y;
+    int16_t width;
+    int16_t left;  // index to move to on Left; -1 none
+    int16_t right; // index to move to on Right; -1 none
+    int16_t up;    // index to move to on Up; 0 the previous entry
+    int16_t down;  // index to move to on Down; 0 the next entry
+};
+
+struct Menu {
+    const MenuItem* items;
+    int16_t current; // where the highlight starts at the next begin_menu
+    int16_t count;
+    uint8_t attribute;
+};
+
+// The character that ended the last run_menu: 13, 32, 27, or the scan code
+// character of F1 (0x3B), F2 (0x3C), F3 (0x3D), F10 (0x44) or Del (0x53).
+extern int16_t last_key;
+
+void begin_menu(Menu& menu);
+// Returns the id of the active item, or -1 after Esc; sets last_key.
+int16_t run_menu();
+
+void reset_navigator();

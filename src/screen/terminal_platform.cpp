@@ -1,0 +1,535 @@
+// The PC screen on a Linux terminal. The 80x25 cells are shown on the
+// terminal's alternate screen, centred when the terminal is larger; code page
+// 437 is shown as Unicode (or line drawing and ASCII stand-ins outside UTF-8),
+// the PC colours as the nearest palette entries; key sequences become PC key
+// words. Every way out gives the terminal back as it was found.
+#include "screen/terminal_platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <curses.h>
+
+#include "screen/cp437.h"
+#include "screen/pc_keys.h"
+
+namespace {
+
+enum class ColourMode { mono, ansi8, ansi16, palette256 };
+
+// The PC's sixteen colours.
+constexpr int pc_rgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+// PC colour order to ANSI colour order (1 is blue on the PC, red in ANSI).
+constexpr short pc_to_ansi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                 COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+struct TerminalState {
+    bool taken = false;
+    SCREEN* screen = nullptr;
+    ColourMode colours = ColourMode::mono;
+    short palette[16] = {};
+    int off_x = 0;
+    int off_y = 0;
+    bool too_small = false;
+    bool shown_valid = false;
+    Cell shown[screen_cells];
+    Cell latest[screen_cells];
+    int cursor_col = 1;
+    int cursor_row = 1;
+    int tone_fd = -1;
+    struct termios saved_modes;
+    char restore[256];
+    size_t restore_length = 0;
+    char reason[160];
+};
+
+TerminalState term;
+
+bool locale_is_utf8()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// ---- giving the terminal back from inside a signal handler ----
+
+void append_capability(const char* name)
+{
+    char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+    size_t n = std::strlen(s);
+    if (term.restore_length + n > sizeof term.restore) return;
+    std::memcpy(term.restore + term.restore_length, s, n);
+    term.restore_length += n;
+}
+
+void prepare_restore_bytes()
+{
+    term.restore_length = 0;
+    append_capability("sgr0");
+    append_capability("op");
+    append_capability("cnorm");
+    append_capability("rmkx");
+    append_capability("rmcup");
+}
+
+// Only async-signal-safe calls: the restore sequence and the terminal modes
+// were prepared when the terminal was taken.
+void restore_and_end(int sig)
+{
+    if (term.tone_fd >= 0) ioctl(term.tone_fd, KIOCSOUND, 0);
+    ssize_t ignored = write(STDOUT_FILENO, term.restore, term.restore_length);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &term.saved_modes);
+    _exit(128 + sig);
+}
+
+constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void install_signal_handlers()
+{
+    struct sigaction sa {};
+    sa.sa_handler = restore_and_end;
+    sigfillset(&sa.sa_mask);
+    for (int sig : ending_signals) sigaction(sig, &sa, nullptr);
+}
+
+void remove_signal_handlers()
+{
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    for (int sig : ending_signals) sigaction(sig, &sa, nullptr);
+}
+
+// ---- colours ----
+
+short nearest_palette_entry(const int rgb[3])
+{
+    // Only the colour cube and the grey ramp: entries 0-15 follow the theme.
+    constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+    short best = 16;
+    long best_distance = -1;
+    auto consider = [&](short index, int r, int g, int b) {
+        long d = long(r - rgb[0]) * (r - rgb[0]) + long(g - rgb[1]) * (g - rgb[1]) + long(b - rgb[2]) * (b - rgb[2]);
+        if (best_distance < 0 || d < best_distance) best = index, best_distance = d;
+    };
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) consider(static_cast<short>(16 + 36 * r + 6 * g + b), levels[r], levels[g], levels[b]);
+    for (int k = 0; k < 24; ++k) consider(static_cast<short>(232 + k), 8 + 10 * k, 8 + 10 * k, 8 + 10 * k);
+    return best;
+}
+
+// Pair 0 is the terminal's default pair, set to light grey on black; the XOR
+// swaps that combination with black on black so every pair number fits.
+short pair_for(int fg, int bg) { return static_cast<short>((fg * 8 + bg) ^ 56); }
+
+void set_up_colours()
+{
+    term.colours = ColourMode::mono;
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 256 && COLOR_PAIRS >= 128) {
+        term.colours = ColourMode::palette256;
+        for (int c = 0; c < 16; ++c) term.palette[c] = nearest_palette_entry(pc_rgb[c]);
+    } else if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+        term.colours = ColourMode::ansi16;
+        for (int c = 0; c < 16; ++c) term.palette[c] = static_cast<short>(pc_to_ansi[c & 7] + (c & 8));
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        term.colours = ColourMode::ansi8;
+        for (int c = 0; c < 16; ++c) term.palette[c] = pc_to_ansi[c & 7];
+    } else {
+        return;
+    }
+    assume_default_colors(term.palette[7], term.palette[0]);
+    int foregrounds = term.colours == ColourMode::ansi8 ? 8 : 16;
+    for (int fg = 0; fg < foregrounds; ++fg)
+        for (int bg = 0; bg < 8; ++bg)
+            if (pair_for(fg, bg) != 0) init_pair(pair_for(fg, bg), term.palette[fg], term.palette[bg]);
+}
+
+void cell_rendition(uint8_t attr, attr_t& attrs, short& pair)
+{
+    int fg = foreground_of(attr);
+    int bg = background_of(attr);
+    attrs = blinks(attr) ? A_BLINK : A_NORMAL;
+    switch (term.colours) {
+    case ColourMode::palette256:
+    case ColourMode::ansi16: pair = pair_for(fg, bg); break;
+    case ColourMode::ansi8:
+        pair = pair_for(fg & 7, bg);
+        if (fg & 8) attrs |= A_BOLD;
+        break;
+    case ColourMode::mono:
+        pair = 0;
+        if (bg == 7) attrs |= A_REVERSE;
+        if (fg & 8 && fg != 8) attrs |= A_BOLD;
+        if (fg == bg) attrs &= ~A_REVERSE;
+        break;
+    }
+}
+
+// ---- characters outside UTF-8 ----
+
+chtype line_drawing(uint8_t b)
+{
+    switch (b) {
+    case 0xC4: case 0xCD: return ACS_HLINE;
+    case 0xB3: case 0xBA: return ACS_VLINE;
+    case 0xDA: case 0xC9: case 0xD6: case 0xD5: return ACS_ULCORNER;
+    case 0xBF: case 0xBB: case 0xB7: case 0xB8: return ACS_URCORNER;
+    case 0xC0: case 0xC8: case 0xD3: case 0xD4: return ACS_LLCORNER;
+    case 0xD9: case 0xBC: case 0xBD: case 0xBE: return ACS_LRCORNER;
+    case 0xC3: case 0xCC: case 0xC7: case 0xC6: return ACS_LTEE;
+    case 0xB4: case 0xB9: case 0xB6: case 0xB5: return ACS_RTEE;
+    case 0xC2: case 0xCB: case 0xD2: case 0xD1: return ACS_TTEE;
+    case 0xC1: case 0xCA: case 0xD0: case 0xCF: return ACS_BTEE;
+    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return ACS_PLUS;
+    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
+    case 0xDB: case 0xFE: return ACS_BLOCK;
+    case 0x07: case 0xF9: case 0xFA: return ACS_BULLET;
+    case 0xF8: return ACS_DEGREE;
+    case 0xF1: return ACS_PLMINUS;
+    default: return static_cast<chtype>(static_cast<unsigned char>(cp437_ascii_substitute(b)));
+    }
+}
+
+// ---- showing the screen ----
+
+void draw_cell(int i, Cell c)
+{
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    cell_rendition(c.attr, attrs, pair);
+    int y = term.off_y + i / screen_cols;
+    int x = term.off_x + i % screen_cols;
+    if (locale_is_utf8()) {
+        wchar_t text[2] = {static_cast<wchar_t>(cp437_unicode[c.ch]), 0};
+        cchar_t cc;
+        setcchar(&cc, text, attrs, pair, nullptr);
+        mvwadd_wch(stdscr, y, x, &cc);
+    } else {
+        mvwaddch(stdscr, y, x, line_drawing(c.ch) | attrs | COLOR_PAIR(pair));
+    }
+}
+
+void show_size_notice(int width, int height)
+{
+    char notice[96];
+    std::snprintf(notice, sizeof notice, "Battlebroker needs an 80x25 terminal; this one is %dx%d.", width, height);
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, notice, width);
+    wmove(stdscr, 0, 0);
+}
+
+void draw_latest()
+{
+    int height, width;
+    getmaxyx(stdscr, height, width);
+    if (width < screen_cols || height < screen_rows) {
+        show_size_notice(width, height);
+        term.too_small = true;
+        term.shown_valid = false;
+    } else {
+        int off_x = (width - screen_cols) / 2;
+        int off_y = (height - screen_rows) / 2;
+        if (term.too_small || off_x != term.off_x || off_y != term.off_y) {
+            werase(stdscr);
+            term.shown_valid = false;
+        }
+        term.too_small = false;
+        term.off_x = off_x;
+        term.off_y = off_y;
+        for (int i = 0; i < screen_cells; ++i)
+            if (!term.shown_valid || !(term.shown[i] == term.latest[i])) {
+                draw_cell(i, term.latest[i]);
+                term.shown[i] = term.latest[i];
+            }
+        term.shown_valid = true;
+        Cell under = term.latest[(term.cursor_row - 1) * screen_cols + term.cursor_col - 1];
+        // The PC cursor takes the cell's foreground colour, so it cannot be
+        // seen on a cell whose colours are equal.
+        curs_set(foreground_of(under.attr) == background_of(under.attr) ? 0 : 1);
+        wmove(stdscr, term.off_y + term.cursor_row - 1, term.off_x + term.cursor_col - 1);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+// ---- keys ----
+
+struct ExtraKey {
+    const char* sequence;
+    int code;
+};
+
+// Sequences that terminals send whatever their terminfo entry says, so they
+// work also where the entry and the terminal disagree.
+const ExtraKey extra_keys[] = {
+    {"\033[A", KEY_UP}, {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP}, {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME}, {"\033[F", KEY_END}, {"\033OH", KEY_HOME}, {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC}, {"\033[3~", KEY_DC}, {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+    {"\033OP", KEY_F(1)}, {"\033OQ", KEY_F(2)}, {"\033OR", KEY_F(3)}, {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+    {"\033[[A", KEY_F(1)}, {"\033[[B", KEY_F(2)}, {"\033[[C", KEY_F(3)}, {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)}, {"\033OM", KEY_ENTER}, {"\033[Z", KEY_BTAB},
+};
+
+void define_extra_keys()
+{
+    for (const ExtraKey& k : extra_keys)
+        if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
+}
+
+bool named_key_for(int code, NamedKey& out)
+{
+    if (code >= KEY_F(1) && code <= KEY_F(12)) {
+        out = static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + code - KEY_F(1));
+        return true;
+    }
+    switch (code) {
+    case KEY_UP: out = NamedKey::up; return true;
+    case KEY_DOWN: out = NamedKey::down; return true;
+    case KEY_LEFT: out = NamedKey::left; return true;
+    case KEY_RIGHT: out = NamedKey::right; return true;
+    case KEY_PPAGE: case KEY_A3: out = NamedKey::pgup; return true;
+    case KEY_NPAGE: case KEY_C3: out = NamedKey::pgdn; return true;
+    case KEY_HOME: case KEY_A1: case KEY_FIND: out = NamedKey::home; return true;
+    case KEY_END: case KEY_C1: case KEY_SELECT: case KEY_LL: out = NamedKey::end; return true;
+    case KEY_B2: out = NamedKey::keypad_centre; return true;
+    case KEY_IC: out = NamedKey::ins; return true;
+    case KEY_DC: out = NamedKey::del; return true;
+    case KEY_ENTER: out = NamedKey::keypad_enter; return true;
+    case KEY_BACKSPACE: out = NamedKey::backspace; return true;
+    case KEY_BTAB: out = NamedKey::back_tab; return true;
+    default: return false;
+    }
+}
+
+// Reads what is already waiting, without blocking.
+int read_waiting(wint_t& ch)
+{
+    nodelay(stdscr, TRUE);
+    int r = wget_wch(stdscr, &ch);
+    nodelay(stdscr, FALSE);
+    return r;
+}
+
+// Drops the rest of an escape sequence that no key is bound to, so that its
+// bytes are not taken for Esc and typed characters.
+void drop_unknown_sequence(wint_t introducer)
+{
+    wint_t ch;
+    if (introducer == 'O') {
+        read_waiting(ch);
+        return;
+    }
+    for (int i = 0; i < 32 && read_waiting(ch) == OK; ++i)
+        if (ch >= 0x40 && ch <= 0x7E) return;
+}
+
+// Esc alone, Alt+letter, or the start of a sequence no key is bound to.
+// Returns 0 when the bytes are to be dropped.
+KeyWord after_escape()
+{
+    wint_t next;
+    int r = read_waiting(next);
+    if (r == ERR) return key::esc;
+    if (r == OK && (next == '[' || next == 'O')) {
+        drop_unknown_sequence(next);
+        return 0;
+    }
+    if (r == OK && next < 0x80 && ((next | 0x20) >= 'a' && (next | 0x20) <= 'z')) return pc_alt_key(next);
+    if (r == OK)
+        unget_wch(static_cast<wchar_t>(next));
+    else
+        ungetch(static_cast<int>(next));
+    return key::esc;
+}
+
+// The terminal went away without a hangup signal.
+void check_input_gone()
+{
+    struct pollfd p {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) restore_and_end(SIGHUP);
+}
+
+// ---- the speaker ----
+
+void find_speaker()
+{
+    term.tone_fd = -1;
+    const char* name = std::getenv("TERM");
+    if (name && std::strncmp(name, "linux", 5) == 0 && ioctl(STDOUT_FILENO, KIOCSOUND, 0) == 0) term.tone_fd = STDOUT_FILENO;
+}
+
+class TerminalPlatform final : public Platform {
+public:
+    KeyWord read_key(bool extended) override
+    {
+        for (;;) {
+            wint_t ch;
+            int r = wget_wch(stdscr, &ch);
+            if (r == ERR) {
+                check_input_gone();
+                continue;
+            }
+            if (r == KEY_CODE_YES) {
+                NamedKey named;
+                if (ch == KEY_RESIZE) {
+                    term.shown_valid = false;
+                    draw_latest();
+                } else if (named_key_for(static_cast<int>(ch), named)) {
+                    return pc_key_for_named(named, extended);
+                }
+                continue;
+            }
+            KeyWord k = ch == 0x1B ? after_escape() : pc_key_for_char(ch);
+            if (k != 0) return k;
+        }
+    }
+
+    bool key_waiting() override
+    {
+        wint_t ch;
+        int r = read_waiting(ch);
+        if (r == ERR) return false;
+        if (r == OK)
+            unget_wch(static_cast<wchar_t>(ch));
+        else
+            ungetch(static_cast<int>(ch));
+        return true;
+    }
+
+    void show(const Cell* cells, int cursor_col, int cursor_row) override
+    {
+        std::memcpy(term.latest, cells, sizeof term.latest);
+        term.cursor_col = cursor_col;
+        term.cursor_row = cursor_row;
+        if (term.taken) draw_latest();
+    }
+
+    void tone_on(int hz) override
+    {
+        if (term.tone_fd >= 0 && hz > 0) ioctl(term.tone_fd, KIOCSOUND, 1193180 / hz);
+    }
+
+    void tone_off() override
+    {
+        if (term.tone_fd >= 0) ioctl(term.tone_fd, KIOCSOUND, 0);
+    }
+
+    void wait_ms(int ms) override
+    {
+        struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
+        while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+        }
+    }
+
+    const char* take_terminal() override
+    {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+            return "battlebroker: standard input and output must be a terminal.";
+        tcgetattr(STDIN_FILENO, &term.saved_modes);
+        term.screen = newterm(nullptr, stdout, stdin);
+        if (term.screen == nullptr) {
+            const char* name = std::getenv("TERM");
+            std::snprintf(term.reason, sizeof term.reason, "battlebroker: cannot use the terminal type \"%.60s\".",
+                          name ? name : "");
+            return term.reason;
+        }
+        raw();
+        noecho();
+        nonl();
+        keypad(stdscr, TRUE);
+        meta(stdscr, TRUE);
+        intrflush(stdscr, FALSE);
+        scrollok(stdscr, FALSE);
+        set_escdelay(25);
+        set_up_colours();
+        define_extra_keys();
+        prepare_restore_bytes();
+        find_speaker();
+        term.taken = true;
+        term.shown_valid = false;
+        install_signal_handlers();
+        return nullptr;
+    }
+
+    void hand_back_terminal() override
+    {
+        if (!term.taken) return;
+        tone_off();
+        remove_signal_handlers();
+        keypad(stdscr, FALSE);
+        curs_set(1);
+        endwin();
+        term.taken = false;
+    }
+
+    void write_stdout(const char* text, size_t length) override
+    {
+        char out[2048];
+        size_t n = 0;
+        bool utf8 = locale_is_utf8();
+        for (size_t i = 0; i < length && n + 4 < sizeof out; ++i) {
+            auto b = static_cast<uint8_t>(text[i]);
+            if (b == '\n' || (b >= 0x20 && b < 0x7F))
+                out[n++] = static_cast<char>(b);
+            else if (utf8)
+                n += static_cast<size_t>(cp437_to_utf8(b, out + n));
+            else
+                out[n++] = cp437_ascii_substitute(b);
+        }
+        for (size_t done = 0; done < n;) {
+            ssize_t w = write(STDOUT_FILENO, out + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+    }
+
+    [[noreturn]] void exit_process(int status) override
+    {
+        hand_back_terminal();
+        std::fflush(stdout);
+        std::_Exit(status);
+    }
+
+    bool file_exists(const char* name) override { return access(name, F_OK) == 0; }
+
+    void start_program(const char* path, char* const argv[]) override
+    {
+        hand_back_terminal();
+        std::fflush(stdout);
+        // The next program gets standard input, output and error only.
+        close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        execv(path, argv);
+    }
+};
+
+TerminalPlatform platform;
+
+} // namespace
+
+Platform& terminal_platform() { return platform; }

@@ -1,0 +1,148 @@
+// The real launcher in a real terminal (tmux): what it draws, how keys reach
+// it, and the terminal it leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "e2e/tmux_session.h"
+#include "screen/cp437.h"
+#include "screen/windows.h"
+
+namespace {
+
+// The nearest entries of the 256-colour palette to the sixteen PC colours.
+constexpr int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
+
+std::string utf8(uint8_t b)
+{
+    char out[4];
+    return std::string(out, static_cast<size_t>(cp437_to_utf8(b, out)));
+}
+
+class RealTerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/bb-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    // A shell script that shows some text, waits for one key, runs the
+    // launcher and reports how it ended.
+    void start_behind_shell_text(TmuxSession& tmux)
+    {
+        std::ofstream script(dir + "/session.sh");
+        script << "printf 'before the launcher\\n\\033[1;33myellow words\\033[0m and plain\\n'\n"
+                  "stty -g > stty.before\n"
+                  "read -rsn1 _\n"
+                  "'" << binary() << "'; s=$?\n"
+                  "stty -g > stty.after\n"
+                  "echo \"EXIT $s\"\n"
+                  "exec sleep 60\n";
+        script.close();
+        tmux.start("bash --norc --noprofile session.sh", dir);
+        ASSERT_TRUE(tmux.wait_for_text("and plain"));
+    }
+
+    std::string read(const std::string& name)
+    {
+        std::ifstream in(dir + "/" + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string dir;
+};
+
+bool is_highlighted(const PaneRows& cells, int x, int y, int width)
+{
+    for (int i = 0; i < width; ++i)
+        if (cells[y][x + i].bg != palette[7] || cells[y][x + i].fg != palette[15]) return false;
+    return true;
+}
+
+TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
+{
+    TmuxSession tmux;
+    start_behind_shell_text(tmux);
+    PaneRows before = tmux.cells();
+    auto cursor_before = tmux.cursor();
+    tmux.send_text("x");
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    ASSERT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), 21, 6, 15); }));
+
+    // Every glyph and colour of the picture, at its place.
+    PaneRows shown = tmux.cells();
+    Cell picture[max_window_cells]{};
+    picture_cells(window_picture(WindowId::main), picture);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x) {
+            Cell want = picture[y * 50 + x];
+            const PaneCell& got = shown[3 + y][15 + x];
+            bool highlight = y == 3 && x >= 6 && x < 21;
+            EXPECT_EQ(got.glyph, utf8(want.ch)) << x << "," << y;
+            EXPECT_EQ(got.fg, palette[highlight ? 15 : want.attr & 15]) << x << "," << y;
+            EXPECT_EQ(got.bg, palette[highlight ? 7 : want.attr >> 4]) << x << "," << y;
+        }
+    // Its shadow: dark grey on black.
+    EXPECT_EQ(shown[10][65].fg, palette[8]);
+    EXPECT_EQ(shown[10][66].bg, palette[0]);
+    EXPECT_EQ(shown[23][40].fg, palette[8]);
+
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_for_text("EXIT 0"));
+    PaneRows after = tmux.cells();
+    for (int y = 0; y < cursor_before.second; ++y)
+        for (int x = 0; x < 80; ++x) {
+            EXPECT_EQ(after[y][x].glyph, before[y][x].glyph) << x << "," << y;
+            EXPECT_EQ(after[y][x].fg, before[y][x].fg) << x << "," << y;
+            EXPECT_EQ(after[y][x].bold, before[y][x].bold) << x << "," << y;
+        }
+    EXPECT_EQ(tmux.text()[cursor_before.second].substr(cursor_before.first, 6), "EXIT 0")
+        << "the cursor came back to where it was";
+    EXPECT_EQ(read("stty.after"), read("stty.before"));
+}
+
+struct MoveCase {
+    std::vector<std::string> keys; // tmux key names, or "text:..." for typed characters
+    int x, y, width;               // the item highlighted afterwards
+};
+
+class Moves : public RealTerminal, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(Moves, KeysOfTheTerminalMoveTheHighlight)
+{
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "'", dir);
+    ASSERT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), 21, 6, 15); }));
+    for (const std::string& k : GetParam().keys) {
+        if (k.rfind("text:", 0) == 0)
+            tmux.send_text(k.substr(5));
+        else
+            tmux.send_keys({k});
+    }
+    const MoveCase& c = GetParam();
+    EXPECT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), c.x, c.y, c.width); }));
+    tmux.send_keys({"Escape"});
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.dead(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Moves,
+                         ::testing::Values(MoveCase{{"Down"}, 21, 7, 15}, MoveCase{{"Right"}, 43, 6, 20},
+                                           MoveCase{{"Down", "Right", "Up"}, 43, 6, 20},
+                                           MoveCase{{"Right", "Left"}, 21, 6, 15},
+                                           MoveCase{{"text:PPM"}, 43, 8, 20},
+                                           // Delete ends the menu, which begins again on the same item.
+                                           MoveCase{{"Down", "DC", "Down"}, 21, 8, 15},
+                                           // An escape sequence that no key is bound to is dropped whole.
+                                           MoveCase{{"Down", "C-Up", "Down"}, 21, 8, 15}));
+
+} // namespace

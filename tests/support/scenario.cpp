@@ -1,0 +1,62 @@
+#include "support/scenario.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/program.h"
+#include "screen/console.h"
+
+ScenarioResult run_scenario(ScriptedPlatform& platform, std::vector<std::string> args, const Screen* user_screen)
+{
+    reset_program_state();
+    console_attach(platform);
+    if (user_screen) copy_screen_in(user_screen->data());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ScenarioResult result;
+    try {
+        exit_program(run_launcher(static_cast<int>(args.size()), argv.data()));
+    } catch (const ProgramEnded& e) {
+        result.status = e.status;
+    } catch (const ScriptExhausted&) {
+        result.script_ran_out = true;
+    }
+    return result;
+}
+
+void InScratchDirectory::SetUp()
+{
+    char buf[PATH_MAX];
+    ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+    old_dir_ = buf;
+    char pattern[] = "/tmp/bb-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+}
+
+void InScratchDirectory::TearDown()
+{
+    ASSERT_EQ(chdir(old_dir_.c_str()), 0);
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+void InScratchDirectory::write_file(const char* name, const std::string& bytes)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string InScratchDirectory::read_file(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool InScratchDirectory::exists(const char* name) { return access(name, F_OK) == 0; }

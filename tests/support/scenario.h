@@ -1,0 +1,34 @@
+// Runs the whole launcher on the scripted platform, as a new process would,
+// in a scratch directory of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_platform.h"
+
+struct ScenarioResult {
+    int status = -1;
+    bool script_ran_out = false;
+};
+
+// Every piece of program state is put back to its start first, then the
+// console is attached to `platform` with `user_screen` (if given) on it.
+ScenarioResult run_scenario(ScriptedPlatform& platform, std::vector<std::string> args = {"battlebroker"},
+                            const Screen* user_screen = nullptr);
+
+// A test whose current directory is a fresh empty directory.
+class InScratchDirectory : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void write_file(const char* name, const std::string& bytes);
+    std::string read_file(const char* name);
+    bool exists(const char* name);
+
+private:
+    std::string old_dir_;
+    std::string dir_;
+};

@@ -1,0 +1,89 @@
+#include "support/scripted_platform.h"
+
+#include <cstring>
+#include <unistd.h>
+
+#include "screen/pc_keys.h"
+
+ScriptedPlatform& ScriptedPlatform::keys(std::initializer_list<KeyWord> words)
+{
+    for (KeyWord w : words) script_.push_back({false, w});
+    return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::type(const char* text)
+{
+    for (const char* p = text; *p; ++p) script_.push_back({false, pc_key_for_char(static_cast<unsigned char>(*p))});
+    return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::snapshot()
+{
+    script_.push_back({true, 0});
+    return *this;
+}
+
+size_t ScriptedPlatform::keys_left() const { return script_.size() - next_; }
+
+KeyWord ScriptedPlatform::read_key(bool)
+{
+    while (next_ < script_.size() && script_[next_].is_snapshot) {
+        snapshots.push_back(shown);
+        ++next_;
+    }
+    if (next_ >= script_.size()) throw ScriptExhausted{};
+    return script_[next_++].word;
+}
+
+bool ScriptedPlatform::key_waiting()
+{
+    for (size_t i = next_; i < script_.size(); ++i)
+        if (!script_[i].is_snapshot) return true;
+    return false;
+}
+
+void ScriptedPlatform::show(const Cell* cells, int cursor_col, int cursor_row)
+{
+    std::memcpy(shown.data(), cells, sizeof(Cell) * screen_cells);
+    shown_cursor_col = cursor_col;
+    shown_cursor_row = cursor_row;
+}
+
+void ScriptedPlatform::tone_on(int hz) { tone_hz_ = hz; }
+void ScriptedPlatform::tone_off() { tone_hz_ = 0; }
+void ScriptedPlatform::wait_ms(int ms) { clicks.push_back({tone_hz_, ms}); }
+
+const char* ScriptedPlatform::take_terminal()
+{
+    if (take_failure) return take_failure;
+    taken = true;
+    ++take_count;
+    return nullptr;
+}
+
+void ScriptedPlatform::hand_back_terminal()
+{
+    taken = false;
+    ++hand_back_count;
+}
+
+void ScriptedPlatform::write_stdout(const char* text, size_t length) { out.append(text, length); }
+
+void ScriptedPlatform::exit_process(int status)
+{
+    exit_status = status;
+    throw ProgramEnded{status};
+}
+
+bool ScriptedPlatform::file_exists(const char* name) { return access(name, F_OK) == 0; }
+
+void ScriptedPlatform::start_program(const char* path, char* const argv[])
+{
+    started_path = path;
+    started_argv.clear();
+    for (char* const* a = argv; *a; ++a) started_argv.emplace_back(*a);
+    if (start_succeeds) {
+        exit_status = 0;
+        throw ProgramEnded{0};
+    }
+}

@@ -1,0 +1,80 @@
+// The test platform: keys come from a script, everything the program does to
+// the machine is recorded, and nothing waits or touches a terminal.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "screen/cell.h"
+#include "screen/pc_keys.h"
+#include "screen/platform.h"
+
+using Screen = std::array<Cell, screen_cells>;
+
+// The key word of a typed character.
+inline KeyWord typed(char c) { return pc_key_for_char(static_cast<unsigned char>(c)); }
+
+// Thrown where the program would end its process: exit, or a program started
+// in its place.
+struct ProgramEnded {
+    int status;
+};
+
+// Thrown when the program asks for a key the script does not have.
+struct ScriptExhausted {};
+
+struct Click {
+    int hz; // 0: a wait without a tone
+    int ms;
+    friend bool operator==(const Click&, const Click&) = default;
+};
+
+class ScriptedPlatform final : public Platform {
+public:
+    // The script: key words, and snapshot marks that record the screen as it
+    // is shown when the program asks for the next key.
+    ScriptedPlatform& keys(std::initializer_list<KeyWord> words);
+    ScriptedPlatform& type(const char* text); // each character as its PC key word
+    ScriptedPlatform& snapshot();
+
+    bool start_succeeds = true;
+    const char* take_failure = nullptr;
+
+    // What the program did.
+    std::vector<Screen> snapshots;
+    Screen shown{};
+    int shown_cursor_col = 0;
+    int shown_cursor_row = 0;
+    std::vector<Click> clicks;
+    std::string out; // standard output while the terminal was not taken
+    bool taken = false;
+    int take_count = 0;
+    int hand_back_count = 0;
+    int exit_status = -1;
+    std::string started_path;
+    std::vector<std::string> started_argv;
+    size_t keys_left() const;
+
+    KeyWord read_key(bool extended) override;
+    bool key_waiting() override;
+    void show(const Cell* cells, int cursor_col, int cursor_row) override;
+    void tone_on(int hz) override;
+    void tone_off() override;
+    void wait_ms(int ms) override;
+    const char* take_terminal() override;
+    void hand_back_terminal() override;
+    void write_stdout(const char* text, size_t length) override;
+    [[noreturn]] void exit_process(int status) override;
+    bool file_exists(const char* name) override;
+    void start_program(const char* path, char* const argv[]) override;
+
+private:
+    struct Step {
+        bool is_snapshot;
+        KeyWord word;
+    };
+    std::vector<Step> script_;
+    size_t next_ = 0;
+    int tone_hz_ = 0;
+};
