@@ -6,6 +6,7 @@
 #include "screen/console.h"
 #include "screen/layers.h"
 #include "screen/windows.h"
+#include "support/default_main_window.h"
 #include "support/scenario.h"
 #include "support/screen_text.h"
 
@@ -31,29 +32,25 @@ TEST_F(MainWindow, LiesOverTheUserScreenWithItsShadow)
     ASSERT_EQ(p.snapshots.size(), 1u);
     const Screen& s = p.snapshots[0];
 
+    // The picture, with the markers and values of the defaults on it and the
+    // highlight on Modem.
     Cell picture[max_window_cells]{};
-    picture_cells(window_picture(WindowId::main), picture);
+    default_main_window(picture);
+    auto at = [&](int x, int y) -> Cell& { return picture[(y - 3) * 50 + x - 15]; };
+    for (int x = 21; x < 36; ++x) at(x, 6).attr = 0x7F;
+
     for (int y = 0; y < screen_rows; ++y)
         for (int x = 0; x < screen_cols; ++x) {
             Cell got = s[y * screen_cols + x];
             Cell under = user[y * screen_cols + x];
             bool in_window = x >= 15 && x < 65 && y >= 3 && y < 23;
             bool in_shadow = ((x == 65 || x == 66) && y >= 4 && y <= 23) || (y == 23 && x >= 17 && x <= 66);
-            if (in_window) {
-                Cell want = picture[(y - 3) * 50 + x - 15];
-                if (y == 6 && x >= 21 && x < 36) want.attr = 0x7F; // the highlight on Modem
-                bool marker_or_value = (x == 18 || x == 40 || x == 46 || x == 52 || x == 58 || x == 54 || x == 48);
-                if (!marker_or_value || got.ch == want.ch) {
-                    EXPECT_EQ(got.attr, want.attr) << x << "," << y;
-                }
-                if (!marker_or_value) {
-                    EXPECT_EQ(got.ch, want.ch) << x << "," << y;
-                }
-            } else if (in_shadow) {
+            if (in_window)
+                EXPECT_EQ(got, at(x, y)) << x << "," << y;
+            else if (in_shadow)
                 EXPECT_EQ(got, (Cell{under.ch, 0x08})) << x << "," << y;
-            } else {
+            else
                 EXPECT_EQ(got, under) << x << "," << y;
-            }
         }
     // The cursor is parked on the main window's hidden cell.
     EXPECT_EQ(p.shown_cursor_col, 17);

@@ -9,6 +9,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 game="$here/build/release/game"
 mkdir -p "$game"
-cp -p "$here"/demo/* "$game"/
+for name in linkdrv.exe netdrv.exe TAVIR.EXE; do
+  cp "$here/demo/stand-in.sh" "$game/$name"
+done
 cd "$game"
 exec "$here/build/release/battlebroker" "$@"

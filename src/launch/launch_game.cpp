@@ -1,5 +1,57 @@
 #include "launch/launch_game.h"
 
+#include <cstring>
+
+#include "core/settings.h"
+#include "launch/response_file.h"
 #include "screen/console.h"
 
-void launch_game(int16_t) { exit_program(1); }
+namespace {
+
+struct GameProgram {
+    const char* name;
+    const char* failure;
+};
+
+// Tried in this order; the first one present is started.
+constexpr GameProgram games[] = {
+    {"TAVIR.EXE", "Problems EXECVing TAVIR.EXE!\n"},
+    {"MORVANE.EXE", "Problems EXECVing MORVANE.EXE!\n"},
+    {"ZOLT2.EXE", "Problems EXECVing ZOLT2.EXE!\n"},
+    {"ZOLT.EXE", "Problems EXECVing ZOLT.EXE!\n"},
+};
+
+char program_name[text_value_size];
+char response_argument[] = "@bb$$$.tmp";
+
+[[noreturn]] void stop(const char* message)
+{
+    std_printf("%s", message);
+    exit_program(1);
+}
+
+void start(const char* name)
+{
+    std::strncpy(program_name, name, sizeof program_name - 1);
+    char* argv[] = {program_name, response_argument, nullptr};
+    start_program(program_name, argv);
+}
+
+} // namespace
+
+void launch_game(int16_t network)
+{
+    if (!write_response_file()) stop("Can't write to bb$$$.tmp response file!\n");
+    if (network != 0) {
+        const char* name = settings.nettype == 1 ? settings.ipx_exe : settings.ser_exe;
+        start(name);
+        std_printf("Problems EXECVing %s.\n", name);
+        exit_program(1);
+    }
+    for (const GameProgram& game : games)
+        if (file_exists(game.name)) {
+            start(game.name);
+            stop(game.failure);
+        }
+    stop("Couldn't find TAVIR.EXE, MORVANE.EXE, ZOLT2.EXE or ZOLT.EXE!\n");
+}

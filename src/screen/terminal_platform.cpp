@@ -23,6 +23,7 @@
 
 #include "screen/cp437.h"
 #include "screen/pc_keys.h"
+#include "screen/stop_cleanup.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void prepare_restore_bytes()
 void restore_and_end(int sig)
 {
     if (term.tone_fd >= 0) ioctl(term.tone_fd, KIOCSOUND, 0);
+    remove_registered_file();
     ssize_t ignored = write(STDOUT_FILENO, term.restore, term.restore_length);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &term.saved_modes);

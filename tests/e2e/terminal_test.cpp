@@ -10,6 +10,7 @@
 #include "e2e/tmux_session.h"
 #include "screen/cp437.h"
 #include "screen/windows.h"
+#include "support/default_main_window.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
     // Every glyph and colour of the picture, at its place.
     PaneRows shown = tmux.cells();
     Cell picture[max_window_cells]{};
-    picture_cells(window_picture(WindowId::main), picture);
+    default_main_window(picture);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 50; ++x) {
             Cell want = picture[y * 50 + x];
@@ -110,6 +111,80 @@ TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
         << "the cursor came back to where it was";
     EXPECT_EQ(read("stty.after"), read("stty.before"));
 }
+
+// A stand-in driver that records what it was given and the terminal it got.
+const char stand_in[] =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$0\" \"$@\" > args.txt\n"
+    "cp 'bb$$$.tmp' got.tmp\n"
+    "stty -g > stty.child\n"
+    "ls -l /proc/self/fd | sed -n 's/.* \\([0-9]*\\) -> /\\1 /p' > fds.child\n"
+    "echo CHILD STARTED\n";
+
+TEST_F(RealTerminal, F10StartsTheDriverInTheLaunchersPlaceOnANormalTerminal)
+{
+    {
+        std::ofstream(dir + "/linkdrv.exe") << stand_in;
+    }
+    chmod((dir + "/linkdrv.exe").c_str(), 0755);
+    TmuxSession tmux;
+    start_behind_shell_text(tmux);
+    tmux.send_text("x");
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    tmux.send_keys({"F10"});
+    ASSERT_TRUE(tmux.wait_for_text("CHILD STARTED"));
+    ASSERT_TRUE(tmux.wait_for_text("EXIT 0"));
+    EXPECT_FALSE(tmux.alternate_screen());
+    EXPECT_TRUE(tmux.wait_for_text("yellow words")) << "the shell's screen is back";
+    EXPECT_EQ(read("args.txt"), "linkdrv.exe\n@bb$$$.tmp\n");
+    // The defaults: class 0 is in force until a warp entry runs.
+    EXPECT_EQ(read("got.tmp"), "-nomonsters\r\n-deathmatch\r\n-class 0\r\n-answer\r\n\r\n\r\n");
+    EXPECT_EQ(read("stty.child"), read("stty.before")) << "the started program gets the terminal in its normal modes";
+    // What a program started from the driver inherits: beyond 0, 1 and 2
+    // only the directory that ls itself is reading.
+    std::istringstream fds(read("fds.child"));
+    int fd;
+    std::string target;
+    int count = 0;
+    while (fds >> fd >> target) {
+        ++count;
+        if (fd > 2) {
+            EXPECT_TRUE(target.starts_with("/proc/")) << fd << " " << target;
+        }
+    }
+    EXPECT_GE(count, 3);
+    EXPECT_NE(read("CM.CFG").find("players = 2"), std::string::npos);
+}
+
+struct BadProgramCase {
+    const char* name;
+    mode_t mode; // 0: no such file
+};
+
+class BadProgram : public RealTerminal, public ::testing::WithParamInterface<BadProgramCase> {};
+
+TEST_P(BadProgram, GivesItsMessageOnTheRestoredTerminal)
+{
+    if (GetParam().mode != 0) {
+        std::ofstream(dir + "/linkdrv.exe") << stand_in;
+        chmod((dir + "/linkdrv.exe").c_str(), GetParam().mode);
+    }
+    TmuxSession tmux;
+    start_behind_shell_text(tmux);
+    tmux.send_text("x");
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    tmux.send_keys({"F10"});
+    ASSERT_TRUE(tmux.wait_for_text("EXIT 1"));
+    EXPECT_FALSE(tmux.alternate_screen());
+    auto rows = tmux.text();
+    EXPECT_EQ(rows[2].substr(0, 30), "Problems EXECVing linkdrv.exe.");
+    EXPECT_EQ(rows[0].substr(0, 19), "before the launcher");
+    EXPECT_EQ(read("stty.after"), read("stty.before"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadProgram,
+                         ::testing::Values(BadProgramCase{"missing", 0}, BadProgramCase{"not_executable", 0644}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MoveCase {
     std::vector<std::string> keys; // tmux key names, or "text:..." for typed characters

@@ -116,6 +116,12 @@ bool TmuxSession::dead()
     return !out.empty() && out[0] == "1";
 }
 
+bool TmuxSession::alternate_screen()
+{
+    auto out = tmux({"display-message", "-p", "-t", "0", "#{alternate_on}"});
+    return !out.empty() && out[0] == "1";
+}
+
 bool TmuxSession::wait_for(const std::function<bool()>& ready, int ms)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

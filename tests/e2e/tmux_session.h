@@ -36,6 +36,7 @@ public:
     PaneRows cells();                  // the pane's cells with their colours
     std::pair<int, int> cursor();      // 0-based column and row
     bool dead();                       // the pane's program has ended
+    bool alternate_screen();           // the pane shows its alternate screen
 
     // Polls until `ready` holds or `ms` milliseconds have passed.
     bool wait_for(const std::function<bool()>& ready, int ms = 5000);

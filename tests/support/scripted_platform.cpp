@@ -80,6 +80,7 @@ bool ScriptedPlatform::file_exists(const char* name) { return access(name, F_OK)
 void ScriptedPlatform::start_program(const char* path, char* const argv[])
 {
     started_path = path;
+    taken_at_start = taken;
     started_argv.clear();
     for (char* const* a = argv; *a; ++a) started_argv.emplace_back(*a);
     if (start_succeeds) {

@@ -54,6 +54,7 @@ public:
     int exit_status = -1;
     std::string started_path;
     std::vector<std::string> started_argv;
+    bool taken_at_start = false;
     size_t keys_left() const;
 
     KeyWord read_key(bool extended) override;

@@ -1,0 +1,79 @@
+// Text files as on the PC: CR LF written for every line end; on reading, CRs
+// are dropped and a Ctrl-Z ends the text. NUL bytes, which no zero-terminated
+// text can hold, are dropped on reading too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A streaming reader with the few formatted-input steps the readers need.
+// Every step that stores text is bounded by the caller's buffer.
+class TextReader {
+public:
+    TextReader() = default;
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+    ~TextReader();
+
+    // Opens for reading; with `for_update` the file must also be writable.
+    bool open(const char* name, bool for_update);
+    void close();
+
+    // The next character, or -1 at the end of the text.
+    int peek();
+    int get();
+    // Skips blanks, tabs and line ends (also none).
+    void skip_white();
+    // A run of non-white characters, read and dropped. False if there is none.
+    bool skip_word();
+    // The character `c` itself. False (and nothing read) if it is not next.
+    bool expect(char c);
+    // The exact word `word`. False as soon as a character differs.
+    bool expect_word(const char* word);
+    // One or more characters up to, not including, the next line feed: the
+    // first size - 1 go into `buffer`, the rest of the line is dropped.
+    // False if there is no character before the line feed or the end.
+    bool read_to_line_end(char* buffer, size_t size);
+    // Skips white space, then an optional sign and decimal digits. False if
+    // there is no digit; a number too large for a long is kept at its limit.
+    bool read_number(long& value);
+
+private:
+    int fill();
+    int fd_ = -1;
+    bool ended_ = false;
+    uint8_t buffer_[4096];
+    size_t next_ = 0;
+    size_t size_ = 0;
+};
+
+// Writes a whole file in place of another. The text goes to a new file beside
+// the old one, which it replaces only when every write, the flush to disk and
+// the close have succeeded; otherwise the old file stays as it was.
+class ReplacingWriter {
+public:
+    ReplacingWriter() = default;
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+    ~ReplacingWriter();
+
+    // False if `name` could not be opened for writing (a read-only file, a
+    // directory) or the new file cannot be made.
+    bool open(const char* name);
+    // Text with "\n" written as CR LF.
+    void put(const char* text);
+    void put_number(long value);
+    // Puts the new file in place. False if anything failed since open.
+    bool commit();
+    // Removes the new file; the old one stays.
+    void abandon();
+
+private:
+    void flush();
+    int fd_ = -1;
+    bool failed_ = false;
+    char target_[256];
+    char temp_[272];
+    char buffer_[4096];
+    size_t used_ = 0;
+};

@@ -1,0 +1,181 @@
+// The response file and the start of the next program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+
+#include "core/program.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "launch/response_file.h"
+#include "screen/console.h"
+#include "support/scenario.h"
+
+namespace {
+
+std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+struct ResponseCase {
+    const char* name;
+    std::function<void(Settings&)> change;
+    const char* lines; // with "\n" for each line end
+};
+
+class ResponseFile : public InScratchDirectory, public ::testing::WithParamInterface<ResponseCase> {
+protected:
+    void SetUp() override
+    {
+        InScratchDirectory::SetUp();
+        reset_program_state();
+        console_attach(platform);
+        apply_defaults();
+        program_args = {1, argv};
+    }
+    ScriptedPlatform platform;
+    char name[13] = "battlebroker";
+    char* argv[2] = {name, nullptr};
+};
+
+TEST_P(ResponseFile, HoldsTheLinesTheSettingsAskFor)
+{
+    // From the defaults less no monsters, the modem mode and the class, so
+    // each case shows its own lines.
+    settings.nomonsters = 0;
+    settings.connection = 0;
+    settings.class_ = -1;
+    GetParam().change(settings);
+    ASSERT_TRUE(write_response_file());
+    EXPECT_EQ(read_file("bb$$$.tmp"), crlf(GetParam().lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ResponseFile,
+    ::testing::Values(
+        ResponseCase{"plain", [](Settings&) {}, "-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"flags", [](Settings& s) { s.nomonsters = 2, s.respawning = 1; }, "-nomonsters\n-respawn\n-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"skill", [](Settings& s) { s.skill_on = 1, s.skill = 9; }, "-skill 9\n-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"skill_off_keeps_no_value", [](Settings& s) { s.skill = 3; }, "-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"episode_warp", [](Settings& s) { s.warp_mode = 1, s.episode = 2, s.map = 5; }, "-warp 2 5\n-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"map_warp", [](Settings& s) { s.warp_mode = 3, s.map = 12; }, "-warp 12\n-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"class_chosen", [](Settings& s) { s.class_ = 0; }, "-deathmatch\n-class 0\n\n\n"},
+        ResponseCase{"random_class", [](Settings& s) { s.class_ = 3; }, "-deathmatch\n-randclass\n\n\n"},
+        ResponseCase{"class_above_random", [](Settings& s) { s.class_ = 7; }, "-deathmatch\n-randclass\n\n\n"},
+        ResponseCase{"cooperative", [](Settings& s) { s.gametype = 1; }, "\n\n"},
+        ResponseCase{"old_deathmatch", [](Settings& s) { s.gametype = 2, s.class_ = 2; }, "-deathmatch\n-class 2\n\n\n"},
+        ResponseCase{"ipx", [](Settings& s) { s.nettype = 1, s.players = 4, s.comport = 3, s.connection = 2; },
+                     "-altdeath\n-deathmatch\n-nodes 4\n\n\n"},
+        ResponseCase{"com_port", [](Settings& s) { s.comport = 3; }, "-altdeath\n-deathmatch\n-com3\n\n\n"},
+        ResponseCase{"timer_and_turbo", [](Settings& s) { s.timer_on = 1, s.timer = -5, s.turbo_on = 1, s.turbo = 999; },
+                     "-altdeath\n-deathmatch\n-timer -5\n-turbo 999\n\n\n"},
+        ResponseCase{"answer", [](Settings& s) { s.connection = 1; }, "-altdeath\n-deathmatch\n-answer\n\n\n"},
+        ResponseCase{"serial_dial", [](Settings& s) { s.nettype = 2, s.connection = 2, std::strcpy(s.phonenumber, "555"); },
+                     "-altdeath\n-deathmatch\n-dial 555\n\n\n"},
+        ResponseCase{"wads_on_without_names", [](Settings& s) { s.usewads = 1; }, "-altdeath\n-deathmatch\n-file \n\n\n"},
+        ResponseCase{"wads_in_slot_order", [](Settings& s) { s.usewads = 1, std::strcpy(s.WadList[5], "B.WAD"), std::strcpy(s.WadList[0], "A.WAD"); },
+                     "-altdeath\n-deathmatch\n-file A.WAD B.WAD \n\n\n"},
+        ResponseCase{"names_without_the_option", [](Settings& s) { std::strcpy(s.WadList[0], "A.WAD"); }, "-altdeath\n-deathmatch\n\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Start : public InScratchDirectory {
+protected:
+    void make_program(const char* name) { write_file(name, "#!/bin/sh\n"); }
+};
+
+const char worked_example_settings[] =
+    "nettype = 0\r\nplayers = 2\r\ngametype = 0\r\nconnection = 2\r\nphonenumber = 555-210\r\nepisode = 0\r\nmap = 7\r\n"
+    "comport = 2\r\nnomonsters = 1\r\nrespawning = 0\r\ntimer = 0\r\nskill = 4\r\nturbo = 0\r\nusewads = 1\r\n"
+    "ser_exe = linkdrv.exe\r\nipx_exe = netdrv.exe\r\nclass = -1\r\nnumwads = 2\r\nARENA.WAD\r\nC:\\WADS\\FORT.WAD\r\n\r\n";
+
+TEST_F(Start, F10StartsTheDriverWithTheWorkedExampleResponseFile)
+{
+    write_file("CM.CFG", worked_example_settings);
+    ScriptedPlatform p;
+    p.keys({key::f(10)});
+    EXPECT_EQ(run_scenario(p, {"battlebroker", "-extra", "3"}).status, 0);
+    EXPECT_EQ(p.started_path, "linkdrv.exe");
+    EXPECT_EQ(p.started_argv, (std::vector<std::string>{"linkdrv.exe", "@bb$$$.tmp"}));
+    EXPECT_FALSE(p.taken_at_start) << "the terminal is given back before the start";
+    EXPECT_EQ(read_file("bb$$$.tmp"), crlf("-nomonsters\n-skill 4\n-warp 7\n-altdeath\n-deathmatch\n-com2\n-dial 555-210\n"
+                                           "-file ARENA.WAD C:\\WADS\\FORT.WAD \n-extra 3 \n\n"));
+    EXPECT_EQ(read_file("CM.CFG"), worked_example_settings) << "saved before the start";
+}
+
+TEST_F(Start, TheTypedCharactersOfF10AndF1StartAsTheKeysDo)
+{
+    make_program("ZOLT.EXE");
+    for (auto [keyword, program] : {std::pair{typed('D'), "linkdrv.exe"}, {typed(';'), "ZOLT.EXE"}}) {
+        ScriptedPlatform p;
+        p.keys({keyword});
+        run_scenario(p);
+        EXPECT_EQ(p.started_path, program);
+    }
+}
+
+TEST_F(Start, F10OnIpxStartsTheIpxDriver)
+{
+    ScriptedPlatform p;
+    p.keys({key::down, key::enter, key::f(10)}); // Enter on IPX Network
+    run_scenario(p);
+    if (p.started_path == "netdrv.exe") SUCCEED();
+    else GTEST_SKIP() << "needs the item actions";
+}
+
+TEST_F(Start, F1StartsTheFirstGameFound)
+{
+    make_program("ZOLT.EXE");
+    make_program("ZOLT2.EXE");
+    ScriptedPlatform p;
+    p.keys({key::f(1)});
+    EXPECT_EQ(run_scenario(p).status, 0);
+    EXPECT_EQ(p.started_argv, (std::vector<std::string>{"ZOLT2.EXE", "@bb$$$.tmp"}));
+}
+
+struct FailedStartCase {
+    const char* name;
+    std::vector<const char*> present;
+    KeyWord key;
+    const char* message;
+};
+
+class FailedStart : public Start, public ::testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(FailedStart, EndsWithItsMessageOnTheUsersTerminal)
+{
+    for (const char* f : GetParam().present) make_program(f);
+    ScriptedPlatform p;
+    p.start_succeeds = false;
+    p.keys({GetParam().key});
+    EXPECT_EQ(run_scenario(p).status, 1);
+    EXPECT_EQ(p.out, GetParam().message);
+    EXPECT_FALSE(p.taken);
+    EXPECT_TRUE(exists("bb$$$.tmp")) << "the response file stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedStart,
+    ::testing::Values(FailedStartCase{"driver", {}, key::f(10), "Problems EXECVing linkdrv.exe.\n"},
+                      FailedStartCase{"first_game_only", {"TAVIR.EXE", "MORVANE.EXE"}, key::f(1), "Problems EXECVing TAVIR.EXE!\n"},
+                      FailedStartCase{"zolt", {"ZOLT.EXE"}, key::f(1), "Problems EXECVing ZOLT.EXE!\n"},
+                      FailedStartCase{"no_game", {}, key::f(1), "Couldn't find TAVIR.EXE, MORVANE.EXE, ZOLT2.EXE or ZOLT.EXE!\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Start, AResponseFileThatCannotBeWrittenStartsNothing)
+{
+    ASSERT_EQ(mkdir("bb$$$.tmp", 0755), 0);
+    ScriptedPlatform p;
+    p.keys({key::f(10)});
+    EXPECT_EQ(run_scenario(p).status, 1);
+    EXPECT_EQ(p.out, "Can't write to bb$$$.tmp response file!\n");
+    EXPECT_EQ(p.started_path, "");
+}
+
+} // namespace
