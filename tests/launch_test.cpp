@@ -124,9 +124,8 @@ TEST_F(Start, F10OnIpxStartsTheIpxDriver)
 {
     ScriptedPlatform p;
     p.keys({key::down, key::enter, key::f(10)}); // Enter on IPX Network
-    run_scenario(p);
-    if (p.started_path == "netdrv.exe") SUCCEED();
-    else GTEST_SKIP() << "needs the item actions";
+    EXPECT_EQ(run_scenario(p).status, 0);
+    EXPECT_EQ(p.started_argv, (std::vector<std::string>{"netdrv.exe", "@bb$$$.tmp"}));
 }
 
 TEST_F(Start, F1StartsTheFirstGameFound)

@@ -31,17 +31,9 @@ const std::string default_file = crlf(
     "nomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\nser_exe = linkdrv.exe\n"
     "ipx_exe = netdrv.exe\nclass = 0\nnumwads = 0\n\n");
 
-// A file with the given lines in place of the default ones, by key.
-std::string settings_text(std::initializer_list<std::pair<std::string, std::string>> changes, std::string tail = "numwads = 0\n\n")
+std::string settings_text(const std::vector<std::pair<std::string, std::string>>& changes, std::string tail = "numwads = 0\n\n")
 {
-    std::string text;
-    for (const ConfigEntry* row = defaults_table(); row->key; ++row) {
-        std::string value = row->kind == config_number ? std::to_string(row->number_default) : row->text_default;
-        for (const auto& [key, v] : changes)
-            if (key == row->key) value = v;
-        text += std::string(row->key) + " = " + value + "\n";
-    }
-    return text + tail;
+    return settings_file_text(changes, tail);
 }
 
 class SettingsFile : public InScratchDirectory {

@@ -1,6 +1,8 @@
-// What Enter or Space on a main-window item does.
+// What Enter or Space does on each item of the main window.
 #pragma once
 
 #include <cstdint>
 
+// Acts on the item `id` (0 to 24; any other changes nothing), then redraws
+// every radio marker.
 void main_action(int16_t id);

@@ -156,6 +156,42 @@ TEST_F(RealTerminal, F10StartsTheDriverInTheLaunchersPlaceOnANormalTerminal)
     EXPECT_NE(read("CM.CFG").find("players = 2"), std::string::npos);
 }
 
+TEST_F(RealTerminal, ASessionOfEditsAndAWarpReachesTheDriver)
+{
+    {
+        std::ofstream(dir + "/linkdrv.exe") << stand_in;
+    }
+    chmod((dir + "/linkdrv.exe").c_str(), 0755);
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "' -extra; echo EXIT $?; exec sleep 60", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    // Call: the number is edited in place.
+    tmux.send_keys({"Right", "Down", "Down", "Enter", "BSpace"});
+    tmux.send_text("555-1234");
+    tmux.send_keys({"Enter"});
+    // Tavir Map 12, then Mage.
+    tmux.send_keys({"Down", "Down", "Down", "Enter"});
+    tmux.send_text("12");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Select Class"));
+    tmux.send_keys({"Down", "Down", "Enter"});
+    // Respawn switched on.
+    tmux.send_keys({"Down", "Down", "Down", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("(\u2022) Respawn"));
+    auto rows = tmux.text();
+    EXPECT_NE(rows[8].find("(\u2022) Call:555-1234"), std::string::npos) << rows[8];
+    EXPECT_NE(rows[13].find("(\u2022) Tavir Map 12/Mage"), std::string::npos) << rows[13];
+    EXPECT_NE(rows[18].find("(\u2022) Respawn"), std::string::npos) << rows[18];
+    EXPECT_EQ(rows[13].find("Select Class"), std::string::npos) << "the picker is closed";
+    tmux.send_keys({"F10"});
+    ASSERT_TRUE(tmux.wait_for_text("CHILD STARTED"));
+    EXPECT_EQ(read("got.tmp"), "-nomonsters\r\n-respawn\r\n-warp 12\r\n-deathmatch\r\n-class 2\r\n"
+                               "-dial 555-1234\r\n-extra \r\n\r\n");
+    std::string cfg = read("CM.CFG");
+    for (const char* line : {"connection = 2\r\n", "phonenumber = 555-1234\r\n", "map = 12\r\n", "respawning = 1\r\n", "class = 2\r\n"})
+        EXPECT_NE(cfg.find(line), std::string::npos) << line;
+}
+
 struct BadProgramCase {
     const char* name;
     mode_t mode; // 0: no such file

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "core/program.h"
+#include "core/settings.h"
+#include "support/screen_text.h"
 #include "screen/console.h"
 
 ScenarioResult run_scenario(ScriptedPlatform& platform, std::vector<std::string> args, const Screen* user_screen)
@@ -60,3 +62,31 @@ std::string InScratchDirectory::read_file(const char* name)
 }
 
 bool InScratchDirectory::exists(const char* name) { return access(name, F_OK) == 0; }
+
+std::string settings_file_text(const std::vector<std::pair<std::string, std::string>>& changes, const std::string& tail)
+{
+    std::string text;
+    for (const ConfigEntry* row = defaults_table(); row->key; ++row) {
+        std::string value = row->kind == config_number ? std::to_string(row->number_default) : row->text_default;
+        for (const auto& [key, v] : changes)
+            if (key == row->key) value = v;
+        text += std::string(row->key) + " = " + value + "\n";
+    }
+    return text + tail;
+}
+
+void expect_cells(const Cell* screen, int x, int y, const std::string& text, uint8_t attr)
+{
+    Cell expected[screen_cols];
+    for (Cell& c : expected) c = {0, attr};
+    Cell row[screen_cells];
+    for (Cell& c : row) c = {0, attr};
+    fill_region_text(row, 0, 0, text);
+    int n = 0;
+    while (n < screen_cols && row[n].ch != 0) ++n;
+    for (int i = 0; i < n; ++i) {
+        Cell got = screen[y * screen_cols + x + i];
+        EXPECT_EQ(got.ch, row[i].ch) << "character at " << x + i << "," << y << " of '" << text << "'";
+        EXPECT_EQ(got.attr, attr) << "colour at " << x + i << "," << y << " of '" << text << "'";
+    }
+}

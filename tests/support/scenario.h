@@ -19,6 +19,14 @@ struct ScenarioResult {
 ScenarioResult run_scenario(ScriptedPlatform& platform, std::vector<std::string> args = {"battlebroker"},
                             const Screen* user_screen = nullptr);
 
+// A settings file with the defaults but for the given key = value lines, then
+// `tail` (the count line and the names); "\n" stands for the line ends.
+std::string settings_file_text(const std::vector<std::pair<std::string, std::string>>& changes,
+                               const std::string& tail = "numwads = 0\n\n");
+
+// Checks that the cells from (x, y) show `text` (UTF-8) in `attr`.
+void expect_cells(const Cell* screen, int x, int y, const std::string& text, uint8_t attr);
+
 // A test whose current directory is a fresh empty directory.
 class InScratchDirectory : public ::testing::Test {
 protected:
