@@ -1,4 +1,112 @@
 #include "dialogs/add_wads.h"
 
-void add_wads_dialog() {}
-void reset_add_wads() {}
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "core/settings.h"
+#include "screen/console.h"
+#include "screen/layers.h"
+#include "screen/line_editor.h"
+#include "screen/menu.h"
+#include "screen/windows.h"
+
+namespace {
+
+constexpr int shown_cells = 60; // a list row; longer names show their start
+
+constexpr std::array<MenuItem, wad_slots> make_items()
+{
+    std::array<MenuItem, wad_slots> items{};
+    for (int i = 0; i < wad_slots; ++i)
+        items[i] = {static_cast<int16_t>(i), 10, static_cast<int16_t>(4 + i), shown_cells, -1, -1, 0, 0};
+    return items;
+}
+
+constexpr std::array<MenuItem, wad_slots> slot_items = make_items();
+constexpr Menu list_menu_start{slot_items.data(), 0, wad_slots, 0x7F};
+Menu list_menu = list_menu_start;
+
+void park() { set_cursor(17, 22); }
+
+void show_name(int slot)
+{
+    char shown[shown_cells + 1];
+    std::snprintf(shown, sizeof shown, "%.*s", shown_cells, settings.WadList[slot]);
+    goto_field(slot_items[slot]);
+    cursor_write(shown);
+}
+
+void redraw_slot(int slot)
+{
+    set_foreground(15);
+    set_background(1);
+    clear_field(slot_items[slot]);
+    show_name(slot);
+    park();
+}
+
+void count_names()
+{
+    settings.numwads = 0;
+    for (const auto& name : settings.WadList)
+        if (name[0] != '\0') ++settings.numwads;
+}
+
+void to_upper_case(char* text)
+{
+    for (char* p = text; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+}
+
+// The settings file drops the blanks that begin a name and cannot hold a
+// name of blanks alone, so a name is stored as it will read back.
+void store_name(int slot, const char* typed)
+{
+    const char* start = typed + std::strspn(typed, " \t");
+    std::memset(settings.WadList[slot], 0, wad_name_size);
+    std::strncpy(settings.WadList[slot], start, wad_name_size - 1);
+}
+
+void edit_slot(int slot)
+{
+    char work[wad_name_size];
+    std::memcpy(work, settings.WadList[slot], sizeof work);
+    int16_t ending = edit_line(slot_items[slot], work, shown_cells);
+    to_upper_case(work);
+    if (ending == 13) store_name(slot, work);
+    redraw_slot(slot);
+    if (ending == 13) count_names();
+}
+
+void delete_slot(int slot)
+{
+    std::memset(settings.WadList[slot], 0, wad_name_size);
+    set_foreground(15);
+    set_background(1);
+    clear_field(slot_items[slot]);
+    count_names();
+    park();
+}
+
+} // namespace
+
+void add_wads_dialog()
+{
+    push_layer();
+    draw_window(window_desc(WindowId::add_wads));
+    set_foreground(15);
+    set_background(1);
+    for (int slot = 0; slot < wad_slots; ++slot) show_name(slot);
+    park();
+    for (;;) {
+        begin_menu(list_menu);
+        int16_t slot = run_menu();
+        if (last_key == 27) break;
+        if (last_key == 13) edit_slot(slot);
+        if (last_key == 0x53) delete_slot(slot);
+    }
+    pop_layer();
+}
+
+void reset_add_wads() { list_menu = list_menu_start; }

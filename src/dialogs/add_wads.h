@@ -1,4 +1,5 @@
-// The "Add WADfiles" dialog.
+// "Add WADfiles": the fourteen slots of extra WAD file names, typed, changed
+// and deleted in a list.
 #pragma once
 
 void add_wads_dialog();

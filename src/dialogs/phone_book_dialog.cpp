@@ -1,6 +1,201 @@
 #include "dialogs/phone_book_dialog.h"
 
+#include <array>
+#include <cstring>
+
+#include "files/phone_book.h"
+#include "screen/console.h"
+#include "screen/layers.h"
+#include "screen/line_editor.h"
+#include "screen/menu.h"
+#include "screen/windows.h"
+
 char dial_result[16];
 
-int16_t phone_book_dialog() { return 0; }
-void reset_phone_book_dialog() {}
+namespace {
+
+constexpr int list_rows = 10;
+constexpr int first_list_row = 7; // 0-based screen row of list row 0
+
+// Name and Number of the entry window; each is also the field edited.
+constexpr std::array<MenuItem, 2> entry_items{{
+    {0, 17, 12, 28, -1, 1, 0, 0},
+    {1, 46, 12, 18, 0, -1, 0, 0},
+}};
+constexpr Menu entry_menu_start{entry_items.data(), 0, 2, 0x7F};
+Menu entry_menu = entry_menu_start;
+
+struct ListState {
+    int top_index;
+    int bar_row;
+    int previous_bar_row;
+};
+
+void write_padded(const char* text, int cells)
+{
+    int n = static_cast<int>(std::strlen(text));
+    cursor_write(text);
+    for (; n < cells; ++n) cursor_write(" ");
+}
+
+void build_dial_result(const char* number)
+{
+    size_t n = 0;
+    for (const char* p = number; *p && n + 1 < sizeof dial_result; ++p)
+        if ((*p >= '0' && *p <= '9') || *p == '#' || *p == '*' || *p == ',') dial_result[n++] = *p;
+    dial_result[n] = '\0';
+}
+
+void move_up(ListState& s)
+{
+    if (s.bar_row > 5 || (s.top_index == 0 && s.bar_row > 0))
+        --s.bar_row;
+    else if (s.top_index > 0)
+        --s.top_index;
+}
+
+void move_down(ListState& s, int count)
+{
+    if (s.bar_row > 4 && s.top_index + list_rows < count)
+        ++s.top_index;
+    else if (s.bar_row < list_rows - 1 && (s.top_index + list_rows == count || s.bar_row < count - 1))
+        ++s.bar_row;
+}
+
+void page_up(ListState& s)
+{
+    s.top_index -= 9;
+    if (s.top_index < 0) s.top_index = s.bar_row = 0;
+}
+
+void page_down(ListState& s, int count)
+{
+    s.top_index += 9;
+    if (s.top_index + list_rows > count) {
+        s.top_index = count - list_rows;
+        s.bar_row = list_rows - 1;
+    }
+    if (count < list_rows) {
+        s.top_index = 0;
+        s.bar_row = count - 1;
+    }
+}
+
+// A field of the new entry, edited through a working copy that is kept only
+// when the editor ends with Enter.
+void edit_entry_field(const MenuItem& item, char* value, int size, int limit)
+{
+    char work[phone_name_size];
+    std::memcpy(work, value, static_cast<size_t>(size));
+    if (edit_line(item, work, limit) == 13) std::memcpy(value, work, static_cast<size_t>(size));
+    set_foreground(15);
+    set_background(1);
+    clear_field(item);
+    goto_field(item);
+    cursor_write(value);
+    set_cursor(1, 25);
+}
+
+bool is_blank(const char* text) { return text[std::strspn(text, " \t")] == '\0'; }
+
+enum class EntryEnd { closed, save_failed };
+
+// The entry window over the list, on the spare slot. An entry with one field
+// empty or blank would not read back from the file, so it is refused.
+EntryEnd entry_window()
+{
+    PhoneRecord& slot = phone_book.records[phone_book.count];
+    push_layer();
+    draw_window(window_desc(WindowId::phone_entry));
+    EntryEnd end = EntryEnd::closed;
+    for (bool finished = false; !finished;) {
+        begin_menu(entry_menu);
+        int16_t id = run_menu();
+        if (last_key == 13 && id == 0) {
+            edit_entry_field(entry_items[0], slot.name, phone_name_size, 28);
+        } else if (last_key == 13 && id == 1) {
+            edit_entry_field(entry_items[1], slot.number, phone_number_size, 16);
+        } else if (last_key == 27) {
+            finished = true;
+        } else if (last_key == 0x44) {
+            bool name_blank = is_blank(slot.name), number_blank = is_blank(slot.number);
+            if (name_blank != number_blank) {
+                click(2500, 3);
+                continue;
+            }
+            finished = true;
+            if (name_blank) continue;
+            ++phone_book.count;
+            if (!save_phone_book()) end = EntryEnd::save_failed;
+        }
+    }
+    pop_layer();
+    return end;
+}
+
+} // namespace
+
+void set_row_attributes(int x, int y, int n, uint8_t attribute)
+{
+    for (int i = 0; i < n; ++i) put_attr(x + i, y, attribute);
+}
+
+void draw_phone_rows(int first)
+{
+    int last = first + list_rows - 1;
+    if (phone_book.count - 1 < last) last = phone_book.count - 1;
+    for (int k = first; k <= last; ++k) {
+        int r = k - first;
+        set_cursor(17, 8 + r);
+        write_padded(phone_book.records[k].name, 32);
+        set_cursor(49, 8 + r);
+        write_padded(phone_book.records[k].number, 16);
+    }
+    set_cursor(1, 25);
+}
+
+int16_t phone_book_dialog()
+{
+    dial_result[0] = '\0';
+    if (!load_phone_book()) return 0;
+    push_layer();
+    draw_window(window_desc(WindowId::phone_book));
+    set_cursor(1, 25);
+    ListState s{0, 0, 0};
+    for (bool done = false; !done;) {
+        set_foreground(11);
+        set_background(1);
+        draw_phone_rows(s.top_index);
+        set_row_attributes(16, first_list_row + s.previous_bar_row, 48, 0x1B);
+        s.previous_bar_row = s.bar_row;
+        set_row_attributes(16, first_list_row + s.bar_row, 48, 0x7F);
+        switch (scan_code_of(read_key_word_extended())) {
+        case 0x01: done = true; break;
+        case 0x1C:
+            build_dial_result(phone_book.records[s.top_index + s.bar_row].number);
+            done = true;
+            break;
+        case 0x3B:
+            if (phone_book.count >= phone_records) {
+                click(2500, 3); // no spare slot for a new entry
+            } else if (entry_window() == EntryEnd::save_failed) {
+                dial_result[0] = '\0';
+                done = true;
+            }
+            break;
+        case 0x48: move_up(s); break;
+        case 0x49: page_up(s); break;
+        case 0x50: move_down(s, phone_book.count); break;
+        case 0x51: page_down(s, phone_book.count); break;
+        default: break;
+        }
+    }
+    pop_layer();
+    return static_cast<unsigned char>(dial_result[0]);
+}
+
+void reset_phone_book_dialog()
+{
+    entry_menu = entry_menu_start;
+    std::memset(dial_result, 0, sizeof dial_result);
+}

@@ -9,10 +9,15 @@ namespace {
 
 void error_tone() { click(2500, 3); }
 
+// A text longer than its field, as a loaded one may be, is shown as far as
+// the field goes.
 void show_text(const Field& field, const char* buffer)
 {
     goto_field(field);
-    cursor_write(buffer);
+    for (int i = 0; buffer[i] != '\0' && i < field.width; ++i) {
+        const char one[2] = {buffer[i], '\0'};
+        cursor_write(one);
+    }
 }
 
 } // namespace

@@ -192,6 +192,50 @@ TEST_F(RealTerminal, ASessionOfEditsAndAWarpReachesTheDriver)
         EXPECT_NE(cfg.find(line), std::string::npos) << line;
 }
 
+TEST_F(RealTerminal, ASessionThroughBothDialogs)
+{
+    {
+        std::ofstream(dir + "/MODEM.NUM") << "bob\r\n555-1234\r\n\r\nAlice\r\n(1) 2-3 *4,#\r\n\r\n";
+    }
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "'; echo EXIT $?; exec sleep 60", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    // The phone book, sorted; the second entry chosen.
+    tmux.send_keys({"F2"});
+    ASSERT_TRUE(tmux.wait_for_text("Select person to call"));
+    EXPECT_NE(tmux.text()[7].find("Alice"), std::string::npos);
+    tmux.send_keys({"Down", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("Call:5551234"));
+    // A new entry, written at once.
+    tmux.send_keys({"F2"});
+    ASSERT_TRUE(tmux.wait_for_text("Select person to call"));
+    tmux.send_keys({"F1"});
+    ASSERT_TRUE(tmux.wait_for_text("F10=Accept"));
+    tmux.send_keys({"Enter"});
+    tmux.send_text("Zed");
+    tmux.send_keys({"Enter", "Right", "Enter"});
+    tmux.send_text("42");
+    tmux.send_keys({"Enter", "F10"});
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[9].find("Zed") != std::string::npos; }));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[5].find("Select person") == std::string::npos; }));
+    // An extra WAD file.
+    tmux.send_keys({"F3"});
+    ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
+    tmux.send_keys({"Enter"});
+    tmux.send_text("arena.wad");
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("ARENA.WAD"));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[3].find("Add WADfiles") == std::string::npos; }));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_for_text("EXIT 0"));
+    EXPECT_EQ(read("MODEM.NUM"), "Alice\r\n(1) 2-3 *4,#\r\n\r\nbob\r\n555-1234\r\n\r\nZed\r\n42\r\n\r\n");
+    std::string cfg = read("CM.CFG");
+    EXPECT_NE(cfg.find("connection = 2\r\nphonenumber = 5551234\r\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("numwads = 1\r\nARENA.WAD\r\n\r\n"), std::string::npos) << cfg;
+}
+
 struct BadProgramCase {
     const char* name;
     mode_t mode; // 0: no such file

@@ -7,19 +7,25 @@
 
 ScriptedPlatform& ScriptedPlatform::keys(std::initializer_list<KeyWord> words)
 {
-    for (KeyWord w : words) script_.push_back({false, w});
+    for (KeyWord w : words) script_.push_back({false, w, nullptr});
     return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::type(const char* text)
 {
-    for (const char* p = text; *p; ++p) script_.push_back({false, pc_key_for_char(static_cast<unsigned char>(*p))});
+    for (const char* p = text; *p; ++p) script_.push_back({false, pc_key_for_char(static_cast<unsigned char>(*p)), nullptr});
     return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::snapshot()
 {
-    script_.push_back({true, 0});
+    script_.push_back({true, 0, nullptr});
+    return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::then(std::function<void()> action)
+{
+    script_.push_back({true, 0, std::move(action)});
     return *this;
 }
 
@@ -28,7 +34,12 @@ size_t ScriptedPlatform::keys_left() const { return script_.size() - next_; }
 KeyWord ScriptedPlatform::read_key(bool)
 {
     while (next_ < script_.size() && script_[next_].is_snapshot) {
-        snapshots.push_back(shown);
+        if (script_[next_].action)
+            script_[next_].action();
+        else {
+            snapshots.push_back(shown);
+            clicks_at_snapshot.push_back(clicks.size());
+        }
         ++next_;
     }
     if (next_ >= script_.size()) throw ScriptExhausted{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,15 @@ public:
     ScriptedPlatform& keys(std::initializer_list<KeyWord> words);
     ScriptedPlatform& type(const char* text); // each character as its PC key word
     ScriptedPlatform& snapshot();
+    // Runs `action` when the program asks for the key after it.
+    ScriptedPlatform& then(std::function<void()> action);
 
     bool start_succeeds = true;
     const char* take_failure = nullptr;
 
     // What the program did.
     std::vector<Screen> snapshots;
+    std::vector<size_t> clicks_at_snapshot; // how many clicks had sounded by each snapshot
     Screen shown{};
     int shown_cursor_col = 0;
     int shown_cursor_row = 0;
@@ -74,6 +78,7 @@ private:
     struct Step {
         bool is_snapshot;
         KeyWord word;
+        std::function<void()> action;
     };
     std::vector<Step> script_;
     size_t next_ = 0;
