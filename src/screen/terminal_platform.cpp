@@ -6,6 +6,7 @@
 #include "screen/terminal_platform.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,9 +56,12 @@ struct TerminalState {
     int cursor_col = 1;
     int cursor_row = 1;
     int tone_fd = -1;
-    struct termios saved_modes;
+    struct termios saved_modes;  // the user's, given back at every way out
+    struct termios program_modes; // the launcher's own, taken again on resume
     char restore[256];
     size_t restore_length = 0;
+    char resume[256];
+    size_t resume_length = 0;
     char reason[160];
 };
 
@@ -71,53 +75,117 @@ bool locale_is_utf8()
 
 // ---- giving the terminal back from inside a signal handler ----
 
-void append_capability(const char* name)
+void append_capability(char* to, size_t& length, size_t size, const char* name)
 {
     char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
     size_t n = std::strlen(s);
-    if (term.restore_length + n > sizeof term.restore) return;
-    std::memcpy(term.restore + term.restore_length, s, n);
-    term.restore_length += n;
+    if (length + n > size) return;
+    std::memcpy(to + length, s, n);
+    length += n;
 }
 
-void prepare_restore_bytes()
+// What the handlers write: leaving the program's screen, and coming back.
+void prepare_signal_bytes()
 {
     term.restore_length = 0;
-    append_capability("sgr0");
-    append_capability("op");
-    append_capability("cnorm");
-    append_capability("rmkx");
-    append_capability("rmcup");
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
+        append_capability(term.restore, term.restore_length, sizeof term.restore, name);
+    term.resume_length = 0;
+    for (const char* name : {"smcup", "smkx"}) append_capability(term.resume, term.resume_length, sizeof term.resume, name);
 }
 
-// Only async-signal-safe calls: the restore sequence and the terminal modes
-// were prepared when the terminal was taken.
-void restore_and_end(int sig)
+void write_all(const char* bytes, size_t length)
+{
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+// The signal handlers make only async-signal-safe calls: what they write and
+// the terminal modes they set were prepared when the terminal was taken.
+void leave_terminal_now()
 {
     if (term.tone_fd >= 0) ioctl(term.tone_fd, KIOCSOUND, 0);
-    remove_registered_file();
-    ssize_t ignored = write(STDOUT_FILENO, term.restore, term.restore_length);
-    (void)ignored;
+    write_all(term.restore, term.restore_length);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &term.saved_modes);
+}
+
+void restore_and_end(int sig)
+{
+    remove_registered_file();
+    leave_terminal_now();
     _exit(128 + sig);
 }
 
+// A crash still gives the terminal back, then dies of its signal.
+void restore_and_crash(int sig)
+{
+    leave_terminal_now();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+volatile sig_atomic_t redraw_pending;
+
+void install_handler(int sig, void (*handler)(int), int flags = 0)
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigfillset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+// Stopped, the terminal is the user's; resumed, the program takes it again
+// and the screen is drawn anew at the next chance.
+void stop_and_resume(int)
+{
+    int saved_errno = errno;
+    leave_terminal_now();
+    install_handler(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    // Here again after SIGCONT.
+    install_handler(SIGTSTP, stop_and_resume);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &term.program_modes);
+    write_all(term.resume, term.resume_length);
+    redraw_pending = 1;
+    errno = saved_errno;
+}
+
+void resumed(int)
+{
+    int saved_errno = errno;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &term.program_modes);
+    redraw_pending = 1;
+    errno = saved_errno;
+}
+
 constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void install_signal_handlers()
 {
-    struct sigaction sa {};
-    sa.sa_handler = restore_and_end;
-    sigfillset(&sa.sa_mask);
-    for (int sig : ending_signals) sigaction(sig, &sa, nullptr);
+    for (int sig : ending_signals) install_handler(sig, restore_and_end);
+    for (int sig : crash_signals) install_handler(sig, restore_and_crash, SA_RESETHAND);
+    install_handler(SIGTSTP, stop_and_resume);
+    install_handler(SIGCONT, resumed);
 }
 
 void remove_signal_handlers()
 {
-    struct sigaction sa {};
-    sa.sa_handler = SIG_DFL;
-    for (int sig : ending_signals) sigaction(sig, &sa, nullptr);
+    for (int sig : ending_signals) install_handler(sig, SIG_DFL);
+    for (int sig : crash_signals) install_handler(sig, SIG_DFL);
+    install_handler(SIGTSTP, SIG_DFL);
+    install_handler(SIGCONT, SIG_DFL);
 }
 
 // ---- colours ----
@@ -242,6 +310,15 @@ void show_size_notice(int width, int height)
 
 void draw_latest()
 {
+    if (redraw_pending) {
+        redraw_pending = 0;
+        // The terminal shows nothing of ours any more: draw it all anew, and
+        // make the cursor's visibility known to ncurses again.
+        clearok(curscr, TRUE);
+        term.shown_valid = false;
+        curs_set(1);
+        curs_set(0);
+    }
     int height, width;
     getmaxyx(stdscr, height, width);
     if (width < screen_cols || height < screen_rows) {
@@ -394,6 +471,7 @@ public:
             int r = wget_wch(stdscr, &ch);
             if (r == ERR) {
                 check_input_gone();
+                if (redraw_pending) draw_latest();
                 continue;
             }
             if (r == KEY_CODE_YES) {
@@ -470,8 +548,9 @@ public:
         set_escdelay(25);
         set_up_colours();
         define_extra_keys();
-        prepare_restore_bytes();
+        prepare_signal_bytes();
         find_speaker();
+        tcgetattr(STDIN_FILENO, &term.program_modes);
         term.taken = true;
         term.shown_valid = false;
         install_signal_handlers();

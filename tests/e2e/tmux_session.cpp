@@ -122,6 +122,20 @@ bool TmuxSession::alternate_screen()
     return !out.empty() && out[0] == "1";
 }
 
+std::string TmuxSession::format(const std::string& f)
+{
+    auto out = tmux({"display-message", "-p", "-t", "0", f});
+    return out.empty() ? "" : out[0];
+}
+
+int TmuxSession::child_pid()
+{
+    auto out = tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"});
+    if (out.empty()) return 0;
+    std::string children = run_and_read({"pgrep", "-P", out[0]});
+    return std::atoi(children.c_str());
+}
+
 bool TmuxSession::wait_for(const std::function<bool()>& ready, int ms)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -37,6 +37,8 @@ public:
     std::pair<int, int> cursor();      // 0-based column and row
     bool dead();                       // the pane's program has ended
     bool alternate_screen();           // the pane shows its alternate screen
+    int child_pid();                   // the first child of the pane's program, or 0
+    std::string format(const std::string& f); // a tmux format of the pane, such as #{cursor_flag}
 
     // Polls until `ready` holds or `ms` milliseconds have passed.
     bool wait_for(const std::function<bool()>& ready, int ms = 5000);

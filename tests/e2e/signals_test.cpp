@@ -1,0 +1,151 @@
+// Signals from outside, in every state of the launcher: the terminal always
+// comes back as it was, and no file is written or left half written.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/tmux_session.h"
+
+namespace {
+
+std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
+
+struct State {
+    const char* name;
+    std::vector<std::string> keys;
+    const char* shown; // text on the screen once the state is reached
+};
+
+const State states[] = {
+    {"main_window", {}, "Battlebroker! v1.4"},
+    {"line_editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05"},
+    {"wad_list", {"F3"}, "Add WADfiles"},
+    {"phone_book", {"F2"}, "Select person to call"},
+    {"entry_window", {"F2", "F1"}, "F10=Accept"},
+    {"class_picker", {"Right", "Down", "Down", "Down", "Down", "Down", "Enter", "7", "Enter"}, "Select Class"},
+};
+
+struct SignalCase {
+    State state;
+    int sig;
+    int expected_status;
+};
+
+class Signals : public ::testing::TestWithParam<SignalCase> {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/bb-signal-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::ofstream(dir + "/MODEM.NUM") << "Amy\r\n1\r\n\r\n";
+        std::ofstream(dir + "/session.sh") << "printf 'shell text before\\n'\n"
+                                              "stty -g > stty.before\n"
+                                              "'"
+                                           << binary()
+                                           << "'; s=$?\n"
+                                              "stty -g > stty.after\n"
+                                              "echo \"EXIT $s\"\n"
+                                              "exec sleep 60\n";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string read(const std::string& name)
+    {
+        std::ifstream in(dir + "/" + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> files()
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string dir;
+};
+
+TEST_P(Signals, GiveTheTerminalBackAndWriteNothing)
+{
+    const SignalCase& c = GetParam();
+    TmuxSession tmux;
+    tmux.start("bash --norc --noprofile session.sh", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    for (const std::string& k : c.state.keys) {
+        if (k.size() == 1)
+            tmux.send_text(k);
+        else
+            tmux.send_keys({k});
+    }
+    ASSERT_TRUE(tmux.wait_for_text(c.state.shown));
+    int pid = tmux.child_pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, c.sig);
+    ASSERT_TRUE(tmux.wait_for_text("EXIT " + std::to_string(c.expected_status)));
+    EXPECT_FALSE(tmux.alternate_screen());
+    EXPECT_EQ(tmux.text()[0].substr(0, 16), "shell text befor");
+    EXPECT_EQ(read("stty.after"), read("stty.before"));
+    EXPECT_EQ(files(), (std::vector<std::string>{"MODEM.NUM", "session.sh", "stty.after", "stty.before"}))
+        << "no settings file, nothing half written";
+}
+
+std::vector<SignalCase> all_cases()
+{
+    std::vector<SignalCase> cases;
+    for (const State& s : states)
+        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) cases.push_back({s, sig, 128 + sig});
+    // A crash dies of its signal, after giving the terminal back.
+    cases.push_back({states[0], SIGSEGV, 128 + SIGSEGV});
+    cases.push_back({states[2], SIGABRT, 128 + SIGABRT});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(StatesAndSignals, Signals, ::testing::ValuesIn(all_cases()), [](const auto& info) {
+    return std::string(info.param.state.name) + "_" + sigabbrev_np(info.param.sig);
+});
+
+TEST_F(Signals, StoppedTheTerminalIsTheUsersAndResumedTheScreenComesBack)
+{
+    // An interactive shell with job control, as a user has.
+    TmuxSession tmux;
+    tmux.start("bash --norc --noprofile -i", dir);
+    ASSERT_TRUE(tmux.wait_for_text("bash-")) << "the shell's prompt";
+    tmux.send_text("'" + binary() + "'; echo EXIT $?\n");
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    tmux.send_keys({"F3"});
+    ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
+    PaneRows before = tmux.cells();
+    kill(tmux.child_pid(), SIGTSTP);
+    ASSERT_TRUE(tmux.wait_for_text("Stopped"));
+    EXPECT_FALSE(tmux.alternate_screen());
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1") << "the cursor is shown";
+    EXPECT_EQ(tmux.format("#{keypad_cursor_flag}"), "0") << "keypad mode is off";
+    tmux.send_text("fg; echo EXIT $?\n");
+    ASSERT_TRUE(tmux.wait_for([&] {
+        PaneRows now = tmux.cells();
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (now[y][x].glyph != before[y][x].glyph || now[y][x].bg != before[y][x].bg || now[y][x].fg != before[y][x].fg)
+                    return false;
+        return true;
+    })) << "drawn again as it was";
+    EXPECT_TRUE(tmux.alternate_screen());
+    EXPECT_EQ(tmux.format("#{keypad_cursor_flag}"), "1");
+    tmux.send_keys({"Down", "Escape", "Escape"});
+    EXPECT_TRUE(tmux.wait_for_text("EXIT 0")) << [&] {
+        std::string all;
+        for (auto& r : tmux.text()) all += r + "\n";
+        return all;
+    }();
+}
+
+} // namespace
