@@ -40,6 +40,9 @@ public:
     int child_pid();                   // the first child of the pane's program, or 0
     std::string format(const std::string& f); // a tmux format of the pane, such as #{cursor_flag}
 
+    // Any tmux command on this session's server; its output lines.
+    std::vector<std::string> command(std::vector<std::string> args) const { return tmux(std::move(args)); }
+
     // Polls until `ready` holds or `ms` milliseconds have passed.
     bool wait_for(const std::function<bool()>& ready, int ms = 5000);
     bool wait_for_text(const std::string& needle, int ms = 5000);

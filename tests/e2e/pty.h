@@ -1,0 +1,26 @@
+// A program on a pseudo-terminal of a given size and type, for tests that
+// need the exact bytes between a terminal and the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class PtyProgram {
+public:
+    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int width = 80, int height = 25);
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    void write(const std::string& bytes);
+    // What the program wrote, read for `ms` milliseconds.
+    std::string read_for(int ms);
+    // Waits for the program to end; returns its wait status, or -1 after `ms`.
+    int wait(int ms);
+    int pid() const { return pid_; }
+
+private:
+    int master_ = -1;
+    int pid_ = -1;
+    bool reaped_ = false;
+};

@@ -1,0 +1,164 @@
+// The launcher on terminals of every kind: another locale, fewer colours,
+// another size, and text from files that tries to be a control sequence.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "e2e/pty.h"
+#include "e2e/tmux_session.h"
+
+namespace {
+
+std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
+
+class Variety : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/bb-variety-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void write(const std::string& name, const std::string& bytes) { std::ofstream(dir + "/" + name, std::ios::binary) << bytes; }
+    std::string dir;
+};
+
+TEST_F(Variety, OutsideUtf8TheScreenIsPlainBytesAndLineDrawing)
+{
+    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C", "LANG=C"});
+    std::string out = program.read_for(600);
+    ASSERT_NE(out.find("Battlebroker! v1.4"), std::string::npos);
+    for (unsigned char c : out) ASSERT_LT(c, 0x80) << "a byte outside ASCII";
+    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "the box is drawn with the line-drawing set";
+    program.write("\x1b");
+    EXPECT_EQ(program.wait(3000), 0);
+}
+
+struct ColourCase {
+    const char* term;
+};
+
+class Colours : public Variety, public ::testing::WithParamInterface<const char*> {};
+
+// Foreground and background as the terminal shows them: reverse swaps them,
+// and the default colours are two different colours.
+std::pair<int, int> shown_colours(const PaneCell& c)
+{
+    int fg = c.fg < 0 ? 1000 : c.fg, bg = c.bg < 0 ? 1001 : c.bg;
+    return c.reverse ? std::pair{bg, fg} : std::pair{fg, bg};
+}
+
+TEST_P(Colours, EveryCharacterStaysReadable)
+{
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "'; exec sleep 60", dir, {std::string("TERM=") + GetParam()});
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    tmux.send_keys({"Down"});
+    ASSERT_TRUE(tmux.wait_for_text("Single-player"));
+    PaneRows cells = tmux.cells();
+    int checked = 0;
+    for (int y = 3; y < 23; ++y)
+        for (int x = 15; x < 65; ++x) {
+            const PaneCell& c = cells[y][x];
+            if (c.glyph == " ") continue;
+            auto [fg, bg] = shown_colours(c);
+            EXPECT_NE(fg, bg) << GetParam() << " cell " << x << "," << y << " '" << c.glyph << "'";
+            ++checked;
+        }
+    EXPECT_GT(checked, 500);
+    // The highlight stands out from the rows around it.
+    EXPECT_NE(shown_colours(cells[7][25]), shown_colours(cells[6][25])) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, Colours, ::testing::Values("xterm-256color", "xterm-16color", "xterm", "vt100"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             for (char& c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
+
+bool same_screen(const PaneRows& a, const PaneRows& b)
+{
+    for (size_t y = 0; y < a.size() && y < b.size(); ++y)
+        for (size_t x = 0; x < a[y].size() && x < b[y].size(); ++x)
+            if (a[y][x].glyph != b[y][x].glyph || a[y][x].fg != b[y][x].fg || a[y][x].bg != b[y][x].bg) return false;
+    return a.size() == b.size();
+}
+
+TEST_F(Variety, SmallTerminalsShowTheSizeNeededAndResizesEndAsTheyBegan)
+{
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "'; echo EXIT $?; exec sleep 60", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    tmux.send_keys({"Right", "Down"});
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[7][43].bg == 248; })) << "the highlight on Wait for call";
+    PaneRows before = tmux.cells();
+    for (auto [w, h] : {std::pair{79, 24}, {40, 10}, {1, 1}}) {
+        tmux.resize(w, h);
+        std::string expected = "Battlebroker needs an 80x25 terminal; this one is " + std::to_string(w) + "x" + std::to_string(h) + ".";
+        EXPECT_TRUE(tmux.wait_for([&] { return tmux.text()[0].rfind(expected.substr(0, static_cast<size_t>(w)), 0) == 0; }))
+            << w << "x" << h << ": " << tmux.text()[0];
+    }
+    // Keys still work while the terminal is too small.
+    tmux.send_keys({"Down"});
+    for (auto [w, h] : {std::pair{80, 25}, {60, 20}, {100, 40}}) tmux.resize(w, h);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    ASSERT_TRUE(tmux.wait_for([&] {
+        PaneRows c = tmux.cells();
+        return c[16][50].glyph == "M" && c[10][25].glyph == "\u2553";
+    })) << "centred in 100x40";
+    for (int i = 0; i < 50; ++i) tmux.resize(60 + i % 41, 18 + i % 23);
+    tmux.resize(80, 25);
+    tmux.send_keys({"Up"});
+    EXPECT_TRUE(tmux.wait_for([&] { return same_screen(tmux.cells(), before); })) << "cell for cell as before" << [&] {
+        std::string diff;
+        PaneRows now = tmux.cells();
+        for (size_t y = 0; y < now.size() && y < before.size(); ++y)
+            for (size_t x = 0; x < now[y].size() && x < before[y].size(); ++x)
+                if (now[y][x].glyph != before[y][x].glyph || now[y][x].fg != before[y][x].fg || now[y][x].bg != before[y][x].bg)
+                    diff += " " + std::to_string(x) + "," + std::to_string(y) + ":" + before[y][x].glyph + "/" + now[y][x].glyph + " " +
+                            std::to_string(before[y][x].fg) + "/" + std::to_string(now[y][x].fg) + " " + std::to_string(before[y][x].bg) +
+                            "/" + std::to_string(now[y][x].bg);
+        return diff.substr(0, 600);
+    }();
+    tmux.send_keys({"Escape"});
+    EXPECT_TRUE(tmux.wait_for_text("EXIT 0"));
+}
+
+TEST_F(Variety, HostileTextShowsAsGlyphsInsideItsFields)
+{
+    // Escape, an OSC title and clipboard sequence, a CSI byte, backspace, DEL
+    // and bytes above 0x7F, in the phone book and in the settings file.
+    const std::string hostile = "\x1b]0;owned\x07\x1b]52;c;eA==\x07\x9b" "2J\x08\x7f\xe9";
+    write("MODEM.NUM", hostile.substr(0, 25) + "\r\n" + "\x1b[2J\x9b" "1m5\r\n\r\n");
+    write("CM.CFG", "nettype = 0\r\nplayers = 2\r\ngametype = 0\r\nconnection = 2\r\nphonenumber = \x1b[31m\x9b" "7\x08\x7f\r\n"
+                    "episode = 0\r\nmap = 0\r\ncomport = 1\r\nnomonsters = 1\r\nrespawning = 0\r\ntimer = 0\r\nskill = 0\r\n"
+                    "turbo = 0\r\nusewads = 0\r\nser_exe = \x1b]0;x\x07.exe\r\nipx_exe = netdrv.exe\r\nclass = 0\r\nnumwads = 1\r\n"
+                    "\x1b]0;wad\x07\x9b\xff.WAD\r\n\r\n");
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "'; echo EXIT $?; exec sleep 60", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    std::string title = tmux.format("#{pane_title}");
+    auto rows = tmux.text();
+    EXPECT_NE(rows[8].find("Call:\u2190[31m\u00a27\u25d8\u2302"), std::string::npos) << rows[8];
+    tmux.send_keys({"F2"});
+    ASSERT_TRUE(tmux.wait_for_text("Select person to call"));
+    rows = tmux.text();
+    EXPECT_NE(rows[7].find("\u2502\u2190]0;owned\u2022\u2190]52;c;eA==\u2022\u00a22J  "), std::string::npos) << rows[7];
+    EXPECT_NE(rows[7].find("\u2190[2J\u00a21m5"), std::string::npos) << rows[7];
+    tmux.send_keys({"Escape", "F3"});
+    ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
+    rows = tmux.text();
+    EXPECT_NE(rows[4].find("\u2502\u2190]0;wad\u2022\u00a2\u00a0.WAD"), std::string::npos) << rows[4];
+    tmux.send_keys({"Escape", "F10"});
+    ASSERT_TRUE(tmux.wait_for_text("EXIT 1"));
+    EXPECT_NE(tmux.text()[0].find("Problems EXECVing \u2190]0;x\u2022.exe."), std::string::npos) << tmux.text()[0];
+    EXPECT_EQ(tmux.format("#{pane_title}"), title) << "the title is untouched";
+    EXPECT_TRUE(tmux.command({"list-buffers"}).empty()) << "no clipboard was set";
+}
+
+} // namespace
