@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <unistd.h>
 
+#include "e2e/pty.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -146,6 +149,33 @@ TEST_F(Signals, StoppedTheTerminalIsTheUsersAndResumedTheScreenComesBack)
         for (auto& r : tmux.text()) all += r + "\n";
         return all;
     }();
+}
+
+TEST_F(Signals, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
+{
+    // The old file has LF line ends; the launcher writes the same settings
+    // with CR LF, so the two can be told apart.
+    std::string old_file = "nettype = 1\nplayers = 3\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\n"
+                           "comport = 1\nnomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\n"
+                           "ser_exe = linkdrv.exe\nipx_exe = netdrv.exe\nclass = 0\nnumwads = 0\n\n";
+    std::string new_file;
+    for (char c : old_file) new_file += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    int olds = 0, news = 0;
+    for (int i = 0; i < 40; ++i) {
+        std::system(("rm -f '" + dir + "'/CM.CFG*").c_str());
+        std::ofstream(dir + "/CM.CFG") << old_file;
+        PtyProgram program({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "'"}, {"TERM=xterm-256color"});
+        program.read_for(150);
+        program.write("\x1b");
+        // Esc is known after 25 ms, its click lasts 10 ms, then the save.
+        usleep(static_cast<useconds_t>(25000 + i * 1000));
+        kill(program.pid(), SIGKILL);
+        program.wait(2000);
+        std::string now = read("CM.CFG");
+        EXPECT_TRUE(now == old_file || now == new_file) << "after " << 25 + i << " ms: " << now.size() << " bytes";
+        (now == old_file ? olds : news) += 1;
+    }
+    std::cout << "killed during the save: " << olds << " times the old file, " << news << " times the new one\n";
 }
 
 } // namespace

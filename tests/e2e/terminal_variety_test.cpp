@@ -37,9 +37,16 @@ TEST_F(Variety, OutsideUtf8TheScreenIsPlainBytesAndLineDrawing)
     EXPECT_EQ(program.wait(3000), 0);
 }
 
-struct ColourCase {
-    const char* term;
-};
+TEST_F(Variety, OnceTheScreenHasSettledNothingMoreIsSent)
+{
+    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    ASSERT_NE(program.read_for(600).find("Battlebroker! v1.4"), std::string::npos);
+    program.write("\x1b[B");
+    ASSERT_FALSE(program.read_for(300).empty());
+    EXPECT_EQ(program.read_for(1000).size(), 0u) << "the launcher sends nothing while it waits for a key";
+    program.write("\x1b");
+    EXPECT_EQ(program.wait(3000), 0);
+}
 
 class Colours : public Variety, public ::testing::WithParamInterface<const char*> {};
 

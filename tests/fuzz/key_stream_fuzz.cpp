@@ -1,0 +1,77 @@
+// Random key streams through the whole launcher, with a random settings file
+// and phone book. Input: two bytes of length and the bytes of "CM.CFG", the
+// same for "MODEM.NUM", then one byte a key.
+#include <cstring>
+#include <string>
+
+#include "core/program.h"
+#include "core/settings.h"
+#include "fuzz/fuzz_support.h"
+#include "screen/console.h"
+#include "screen/layers.h"
+#include "support/scripted_platform.h"
+
+namespace {
+
+// The keys that matter most, so that most bytes drive the program somewhere.
+constexpr KeyWord keys[] = {
+    key::up, key::down, key::left, key::right, key::enter, key::esc, key::space, key::backspace, key::del, key::f(1),
+    key::f(2), key::f(3), key::f(10), key::pgup, key::pgdn, key::home, key::end, key::tab, key::keypad_enter_extended,
+    0x0231, 0x0332, 0x0433, 0x0534, 0x0635, 0x0736, 0x0837, 0x0938, 0x0A39, 0x0B30, // 1 to 9, 0
+    0x1E61, 0x3062, 0x1F53, 0x2044, 0x273B, 0x333C, 0x0D3D, 0x2348, 0x1950, 0x254B, 0x324D, // a b S D ; < = H P K M
+    0x0C2D, 0x1A7B, 0x2B5C, 0x2000, 0x2E03, 0x0082, 0x0300,                             // - { \ Alt+D Ctrl+C e-acute NUL
+};
+constexpr size_t key_count = sizeof keys / sizeof keys[0];
+
+const uint8_t* take_file(const uint8_t*& data, size_t& size, size_t& length)
+{
+    if (size < 2) {
+        length = 0;
+        return nullptr;
+    }
+    length = static_cast<size_t>(data[0]) << 8 | data[1];
+    data += 2;
+    size -= 2;
+    if (length == 0xFFFF) return nullptr; // no such file
+    if (length > size) length = size;
+    const uint8_t* file = data;
+    data += length;
+    size -= length;
+    return file;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    enter_fuzz_directory();
+    size_t length;
+    const uint8_t* cfg = take_file(data, size, length);
+    lay_file("CM.CFG", cfg, length);
+    const uint8_t* book = take_file(data, size, length);
+    lay_file("MODEM.NUM", book, length);
+    lay_file("bb$$$.tmp", nullptr, 0);
+    lay_file("ZOLT.EXE", reinterpret_cast<const uint8_t*>(""), 0);
+
+    ScriptedPlatform p;
+    p.start_succeeds = size % 2 == 0;
+    for (size_t i = 0; i < size; ++i) p.keys({keys[data[i] % key_count]});
+    reset_program_state();
+    console_attach(p);
+    char name[] = "battlebroker";
+    char* argv[] = {name, nullptr};
+    try {
+        exit_program(run_launcher(1, argv));
+    } catch (const ProgramEnded& e) {
+        require(e.status == 0 || e.status == 1, "an exit status of 0 or 1");
+        require(layer_depth() == 0, "no screen layer held at a way out");
+        require(!terminal_taken(), "the terminal given back at a way out");
+        if (!p.started_path.empty())
+            require(p.started_path == "ZOLT.EXE" || p.started_path == settings.ser_exe || p.started_path == settings.ipx_exe,
+                    "only the driver or the game is started");
+    } catch (const ScriptExhausted&) {
+        require(layer_depth() >= 1 && layer_depth() <= 3, "between one and three layers while running");
+    }
+    check_texts_are_bounded();
+    return 0;
+}
