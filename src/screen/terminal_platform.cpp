@@ -207,52 +207,93 @@ short nearest_palette_entry(const int rgb[3])
     return best;
 }
 
-// Pair 0 is the terminal's default pair, set to light grey on black; the XOR
-// swaps that combination with black on black so every pair number fits.
-short pair_for(int fg, int bg) { return static_cast<short>((fg * 8 + bg) ^ 56); }
+// The terminal's strings for the pen, the cursor and the screen.
+struct Strings {
+    const char* setaf;
+    const char* setab;
+    const char* sgr0;
+    const char* bold;
+    const char* blink;
+    const char* rev;
+    const char* cup;
+    const char* cuf;
+    const char* civis;
+    const char* cnorm;
+    const char* smacs;
+    const char* rmacs;
+    const char* clear;
+    bool last_cell_scrolls; // automatic margins without the newline glitch
+    bool clears_in_pen;     // a clear fills the screen with the pen's background
+};
+
+Strings strings;
+
+const char* capability(const char* name)
+{
+    char* s = tigetstr(name);
+    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+void find_strings()
+{
+    strings = {capability("setaf"), capability("setab"), capability("sgr0"),  capability("bold"),  capability("blink"),
+               capability("rev"),   capability("cup"),   capability("cuf"),   capability("civis"), capability("cnorm"),
+               capability("smacs"), capability("rmacs"), capability("clear"), false, false};
+    strings.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    strings.clears_in_pen = tigetflag("bce") > 0;
+}
 
 void set_up_colours()
 {
     term.colours = ColourMode::mono;
-    if (!has_colors() || start_color() == ERR) return;
-    if (COLORS >= 256 && COLOR_PAIRS >= 128) {
+    int colours = tigetnum("colors");
+    if (!strings.setaf || !strings.setab || colours < 8) return;
+    if (colours >= 256) {
         term.colours = ColourMode::palette256;
         for (int c = 0; c < 16; ++c) term.palette[c] = nearest_palette_entry(pc_rgb[c]);
-    } else if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+    } else if (colours >= 16) {
         term.colours = ColourMode::ansi16;
         for (int c = 0; c < 16; ++c) term.palette[c] = static_cast<short>(pc_to_ansi[c & 7] + (c & 8));
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    } else {
         term.colours = ColourMode::ansi8;
         for (int c = 0; c < 16; ++c) term.palette[c] = pc_to_ansi[c & 7];
-    } else {
-        return;
     }
-    assume_default_colors(term.palette[7], term.palette[0]);
-    int foregrounds = term.colours == ColourMode::ansi8 ? 8 : 16;
-    for (int fg = 0; fg < foregrounds; ++fg)
-        for (int bg = 0; bg < 8; ++bg)
-            if (pair_for(fg, bg) != 0) init_pair(pair_for(fg, bg), term.palette[fg], term.palette[bg]);
 }
 
-void cell_rendition(uint8_t attr, attr_t& attrs, short& pair)
+// How a PC attribute is shown on this terminal.
+struct Pen {
+    short fg = -1; // palette entry; -1 the terminal's own colour
+    short bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool acs = false;
+};
+
+Pen pen_for(uint8_t attr)
 {
     int fg = foreground_of(attr);
     int bg = background_of(attr);
-    attrs = blinks(attr) ? A_BLINK : A_NORMAL;
+    Pen p;
+    p.blink = blinks(attr);
     switch (term.colours) {
     case ColourMode::palette256:
-    case ColourMode::ansi16: pair = pair_for(fg, bg); break;
+    case ColourMode::ansi16:
+        p.fg = term.palette[fg];
+        p.bg = term.palette[bg];
+        break;
     case ColourMode::ansi8:
-        pair = pair_for(fg & 7, bg);
-        if (fg & 8) attrs |= A_BOLD;
+        p.fg = term.palette[fg];
+        p.bg = term.palette[bg];
+        p.bold = (fg & 8) != 0;
         break;
     case ColourMode::mono:
-        pair = 0;
-        if (bg == 7) attrs |= A_REVERSE;
-        if (fg & 8 && fg != 8) attrs |= A_BOLD;
-        if (fg == bg) attrs &= ~A_REVERSE;
+        // Light grey behind is the highlight and the title bars.
+        p.reverse = bg == 7 && fg != bg;
+        p.bold = (fg & 8) != 0 && fg != 8;
         break;
     }
+    return p;
 }
 
 // ---- characters outside UTF-8 ----
@@ -282,73 +323,208 @@ chtype line_drawing(uint8_t b)
 
 // ---- showing the screen ----
 
-void draw_cell(int i, Cell c)
+// Only the cells that changed since the screen was last shown are sent, each
+// change in its shortest form: a cursor move only where the next cell is not
+// where the cursor stands, a colour only where it differs from the pen's.
+struct Output {
+    char bytes[65536];
+    size_t used = 0;
+    bool pen_known = false;
+    Pen pen;
+    int row = -1; // where the terminal's cursor is; -1 unknown
+    int col = -1;
+    int cursor_shown = -1; // unknown
+};
+
+Output out;
+
+void flush_output()
 {
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    cell_rendition(c.attr, attrs, pair);
-    int y = term.off_y + i / screen_cols;
-    int x = term.off_x + i % screen_cols;
-    if (locale_is_utf8()) {
-        wchar_t text[2] = {static_cast<wchar_t>(cp437_unicode[c.ch]), 0};
-        cchar_t cc;
-        setcchar(&cc, text, attrs, pair, nullptr);
-        mvwadd_wch(stdscr, y, x, &cc);
-    } else {
-        mvwaddch(stdscr, y, x, line_drawing(c.ch) | attrs | COLOR_PAIR(pair));
+    write_all(out.bytes, out.used);
+    out.used = 0;
+}
+
+void put(const char* text)
+{
+    if (!text) return;
+    size_t n = std::strlen(text);
+    if (out.used + n > sizeof out.bytes) flush_output();
+    std::memcpy(out.bytes + out.used, text, n);
+    out.used += n;
+}
+
+void put_bytes(const char* text, size_t n)
+{
+    if (out.used + n > sizeof out.bytes) flush_output();
+    std::memcpy(out.bytes + out.used, text, n);
+    out.used += n;
+}
+
+// "\e[...m" strings can share one sequence; others are sent one after the other.
+void put_colours(const char* fg, const char* bg)
+{
+    if (!fg || !bg) {
+        put(fg);
+        put(bg);
+        return;
     }
+    size_t nf = std::strlen(fg), nb = std::strlen(bg);
+    bool ansi = nf > 3 && nb > 3 && fg[0] == '\033' && fg[1] == '[' && fg[nf - 1] == 'm' && bg[0] == '\033' && bg[1] == '[' &&
+                bg[nb - 1] == 'm' && std::strspn(fg + 2, "0123456789;") == nf - 3 && std::strspn(bg + 2, "0123456789;") == nb - 3;
+    if (!ansi) {
+        put(fg);
+        put(bg);
+        return;
+    }
+    put_bytes(fg, nf - 1);
+    put_bytes(";", 1);
+    put(bg + 2);
+}
+
+void set_pen(const Pen& want)
+{
+    Pen& p = out.pen;
+    if (!out.pen_known || (p.bold && !want.bold) || (p.blink && !want.blink) || (p.reverse && !want.reverse)) {
+        put(strings.sgr0);
+        p = Pen{};
+        out.pen_known = true;
+    }
+    if (want.bold && !p.bold) put(strings.bold);
+    if (want.blink && !p.blink) put(strings.blink);
+    if (want.reverse && !p.reverse) put(strings.rev);
+    p.bold = want.bold, p.blink = want.blink, p.reverse = want.reverse;
+    if (term.colours == ColourMode::mono) return;
+    char fg[32] = "", bg[32] = "";
+    if (want.fg != p.fg) std::snprintf(fg, sizeof fg, "%s", tiparm(strings.setaf, want.fg));
+    if (want.bg != p.bg) std::snprintf(bg, sizeof bg, "%s", tiparm(strings.setab, want.bg));
+    put_colours(fg[0] ? fg : nullptr, bg[0] ? bg : nullptr);
+    p.fg = want.fg, p.bg = want.bg;
+}
+
+void set_charset(bool acs)
+{
+    if (out.pen.acs == acs) return;
+    put(acs ? strings.smacs : strings.rmacs);
+    out.pen.acs = acs;
+}
+
+void move_to(int row, int col)
+{
+    if (row == out.row && col == out.col) return;
+    char move[32];
+    std::snprintf(move, sizeof move, "%s", tiparm(strings.cup, row, col));
+    if (row == out.row && col > out.col && strings.cuf) {
+        char right[32];
+        std::snprintf(right, sizeof right, "%s", tiparm(strings.cuf, col - out.col));
+        if (std::strlen(right) < std::strlen(move)) std::memcpy(move, right, sizeof move);
+    }
+    put(move);
+    out.row = row;
+    out.col = col;
+}
+
+void put_glyph(uint8_t ch, int width)
+{
+    if (locale_is_utf8()) {
+        char utf8[4];
+        put_bytes(utf8, static_cast<size_t>(cp437_to_utf8(ch, utf8)));
+    } else {
+        chtype c = line_drawing(ch);
+        set_charset((c & A_ALTCHARSET) != 0 && strings.smacs);
+        char plain = static_cast<char>(c & A_CHARTEXT);
+        put_bytes(&plain, 1);
+    }
+    // At the right edge the cursor's place depends on the terminal.
+    if (++out.col >= width) out.row = out.col = -1;
+}
+
+void set_cursor_shown(bool shown)
+{
+    if (out.cursor_shown == static_cast<int>(shown)) return;
+    put(shown ? strings.cnorm : strings.civis);
+    out.cursor_shown = shown;
+}
+
+// Blanks the terminal's screen. Where a clear fills it in the colours of the
+// blank cell (or there are no colours), it stands for a screen of blank cells.
+void clear_terminal()
+{
+    set_charset(false);
+    out.pen_known = false;
+    bool fills = term.colours == ColourMode::mono || strings.clears_in_pen;
+    set_pen(fills ? pen_for(blank_cell.attr) : Pen{});
+    put(strings.clear);
+    out.row = out.col = -1;
+    for (Cell& c : term.shown) c = blank_cell;
+    term.shown_valid = fills;
 }
 
 void show_size_notice(int width, int height)
 {
     char notice[96];
-    std::snprintf(notice, sizeof notice, "Battlebroker needs an 80x25 terminal; this one is %dx%d.", width, height);
-    werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, notice, width);
-    wmove(stdscr, 0, 0);
+    int n = std::snprintf(notice, sizeof notice, "Battlebroker needs an 80x25 terminal; this one is %dx%d.", width, height);
+    clear_terminal();
+    move_to(0, 0);
+    put_bytes(notice, static_cast<size_t>(n < width ? n : width));
+    out.row = out.col = -1;
 }
 
 void draw_latest()
 {
-    if (redraw_pending) {
-        redraw_pending = 0;
-        // The terminal shows nothing of ours any more: draw it all anew, and
-        // make the cursor's visibility known to ncurses again.
-        clearok(curscr, TRUE);
-        term.shown_valid = false;
-        curs_set(1);
-        curs_set(0);
-    }
     int height, width;
     getmaxyx(stdscr, height, width);
+    if (redraw_pending) {
+        // Nothing of ours is on the terminal any more: all of it anew.
+        redraw_pending = 0;
+        out.pen_known = false;
+        out.cursor_shown = -1;
+        out.pen.acs = true;
+        clear_terminal();
+    }
     if (width < screen_cols || height < screen_rows) {
+        set_cursor_shown(false);
         show_size_notice(width, height);
         term.too_small = true;
-        term.shown_valid = false;
-    } else {
-        int off_x = (width - screen_cols) / 2;
-        int off_y = (height - screen_rows) / 2;
-        if (term.too_small || off_x != term.off_x || off_y != term.off_y) {
-            werase(stdscr);
-            term.shown_valid = false;
-        }
-        term.too_small = false;
-        term.off_x = off_x;
-        term.off_y = off_y;
-        for (int i = 0; i < screen_cells; ++i)
-            if (!term.shown_valid || !(term.shown[i] == term.latest[i])) {
-                draw_cell(i, term.latest[i]);
-                term.shown[i] = term.latest[i];
-            }
-        term.shown_valid = true;
-        Cell under = term.latest[(term.cursor_row - 1) * screen_cols + term.cursor_col - 1];
-        // The PC cursor takes the cell's foreground colour, so it cannot be
-        // seen on a cell whose colours are equal.
-        curs_set(foreground_of(under.attr) == background_of(under.attr) ? 0 : 1);
-        wmove(stdscr, term.off_y + term.cursor_row - 1, term.off_x + term.cursor_col - 1);
+        flush_output();
+        return;
     }
+    int off_x = (width - screen_cols) / 2;
+    int off_y = (height - screen_rows) / 2;
+    if (term.too_small || !term.shown_valid || off_x != term.off_x || off_y != term.off_y) clear_terminal();
+    term.too_small = false;
+    term.off_x = off_x;
+    term.off_y = off_y;
+    bool last_cell_scrolls = strings.last_cell_scrolls && width == screen_cols && height == screen_rows;
+    bool any = false;
+    for (int i = 0; i < screen_cells; ++i) {
+        Cell c = term.latest[i];
+        if (term.shown_valid && term.shown[i] == c) continue;
+        term.shown[i] = c;
+        if (i == screen_cells - 1 && last_cell_scrolls) continue;
+        if (!any) set_cursor_shown(false); // no cursor flickering along the changes
+        any = true;
+        move_to(off_y + i / screen_cols, off_x + i % screen_cols);
+        set_pen(pen_for(c.attr));
+        put_glyph(c.ch, width);
+    }
+    term.shown_valid = true;
+    Cell under = term.latest[(term.cursor_row - 1) * screen_cols + term.cursor_col - 1];
+    move_to(off_y + term.cursor_row - 1, off_x + term.cursor_col - 1);
+    // The PC cursor takes the cell's foreground colour, so it cannot be
+    // seen on a cell whose colours are equal.
+    set_cursor_shown(foreground_of(under.attr) != background_of(under.attr));
+    flush_output();
+}
+
+// After a resize ncurses repaints its own (empty) screen first.
+void resized()
+{
     wnoutrefresh(stdscr);
     doupdate();
+    out.pen_known = false;
+    out.cursor_shown = -1;
+    term.shown_valid = false;
+    draw_latest();
 }
 
 // ---- keys ----
@@ -477,8 +653,7 @@ public:
             if (r == KEY_CODE_YES) {
                 NamedKey named;
                 if (ch == KEY_RESIZE) {
-                    term.shown_valid = false;
-                    draw_latest();
+                    resized();
                 } else if (named_key_for(static_cast<int>(ch), named)) {
                     return pc_key_for_named(named, extended);
                 }
@@ -545,8 +720,15 @@ public:
         meta(stdscr, TRUE);
         intrflush(stdscr, FALSE);
         scrollok(stdscr, FALSE);
+        leaveok(stdscr, TRUE);
         set_escdelay(25);
+        find_strings();
         set_up_colours();
+        // ncurses sends what it starts with; after this the screen is drawn
+        // here and ncurses' own window is never touched.
+        wnoutrefresh(stdscr);
+        doupdate();
+        out = Output{};
         define_extra_keys();
         prepare_signal_bytes();
         find_speaker();
@@ -562,8 +744,11 @@ public:
         if (!term.taken) return;
         tone_off();
         remove_signal_handlers();
+        set_charset(false);
+        put(strings.sgr0);
+        put(strings.cnorm);
+        flush_output();
         keypad(stdscr, FALSE);
-        curs_set(1);
         endwin();
         term.taken = false;
     }
