@@ -495,14 +495,11 @@ void draw_latest()
     term.off_x = off_x;
     term.off_y = off_y;
     bool last_cell_scrolls = strings.last_cell_scrolls && width == screen_cols && height == screen_rows;
-    bool any = false;
     for (int i = 0; i < screen_cells; ++i) {
         Cell c = term.latest[i];
         if (term.shown_valid && term.shown[i] == c) continue;
         term.shown[i] = c;
         if (i == screen_cells - 1 && last_cell_scrolls) continue;
-        if (!any) set_cursor_shown(false); // no cursor flickering along the changes
-        any = true;
         move_to(off_y + i / screen_cols, off_x + i % screen_cols);
         set_pen(pen_for(c.attr));
         put_glyph(c.ch, width);
@@ -733,6 +730,10 @@ public:
         prepare_signal_bytes();
         find_speaker();
         tcgetattr(STDIN_FILENO, &term.program_modes);
+        // The C library sets up its multibyte conversion at its first use;
+        // done here, no key read later allocates.
+        std::mblen(nullptr, 0);
+        std::mblen("a", 1);
         term.taken = true;
         term.shown_valid = false;
         install_signal_handlers();

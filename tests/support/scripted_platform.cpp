@@ -39,6 +39,7 @@ KeyWord ScriptedPlatform::read_key(bool)
         else {
             snapshots.push_back(shown);
             clicks_at_snapshot.push_back(clicks.size());
+            cursor_at_snapshot.emplace_back(shown_cursor_col, shown_cursor_row);
         }
         ++next_;
     }

@@ -47,6 +47,7 @@ public:
     // What the program did.
     std::vector<Screen> snapshots;
     std::vector<size_t> clicks_at_snapshot; // how many clicks had sounded by each snapshot
+    std::vector<std::pair<int, int>> cursor_at_snapshot; // the cursor shown, 1-based
     Screen shown{};
     int shown_cursor_col = 0;
     int shown_cursor_row = 0;
