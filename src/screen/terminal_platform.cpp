@@ -286,6 +286,9 @@ Pen pen_for(uint8_t attr)
         p.fg = term.palette[fg];
         p.bg = term.palette[bg];
         p.bold = (fg & 8) != 0;
+        // A bright colour on its own base colour (the highlight's white on
+        // light grey) is one colour here: dark on a light colour instead.
+        if ((fg & 7) == bg && fg != bg) p.fg = term.palette[bg == 7 || bg == 6 || bg == 3 || bg == 2 ? 0 : 7];
         break;
     case ColourMode::mono:
         // Light grey behind is the highlight and the title bars.

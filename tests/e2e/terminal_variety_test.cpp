@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
@@ -37,6 +38,24 @@ TEST_F(Variety, OutsideUtf8TheScreenIsPlainBytesAndLineDrawing)
     EXPECT_EQ(program.wait(3000), 0);
 }
 
+TEST_F(Variety, WithoutATerminalTheLauncherSaysSoAndWritesNothingElse)
+{
+    int status = 0;
+    std::string out = run_and_read({"/bin/sh", "-c", "cd '" + dir + "' && '" + binary() + "' </dev/null"}, &status);
+    EXPECT_EQ(out, "battlebroker: standard input and output must be a terminal.\n");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(std::ifstream(dir + "/CM.CFG").good()) << "no settings are written";
+}
+
+TEST_F(Variety, AnUnknownTerminalTypeIsNamedAndNothingIsDrawn)
+{
+    PtyProgram program({binary()}, {"TERM=no-such-terminal"});
+    std::string out = program.read_for(500);
+    EXPECT_EQ(out, "battlebroker: cannot use the terminal type \"no-such-terminal\".\r\n");
+    int status = program.wait(3000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+}
+
 TEST_F(Variety, OnceTheScreenHasSettledNothingMoreIsSent)
 {
     PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
@@ -61,7 +80,8 @@ std::pair<int, int> shown_colours(const PaneCell& c)
 TEST_P(Colours, EveryCharacterStaysReadable)
 {
     TmuxSession tmux;
-    tmux.start("'" + binary() + "'; exec sleep 60", dir, {std::string("TERM=") + GetParam()});
+    // tmux gives the pane a TERM of its own, so the launcher's is set here.
+    tmux.start(std::string("TERM=") + GetParam() + " '" + binary() + "'; exec sleep 60", dir);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
     tmux.send_keys({"Down"});
     ASSERT_TRUE(tmux.wait_for_text("Single-player"));
