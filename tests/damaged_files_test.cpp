@@ -10,16 +10,6 @@ namespace {
 
 std::string good_settings() { return settings_file_text({{"players", "3"}}, "numwads = 1\nA.WAD\n\n"); }
 
-std::string with_crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 struct SettingsCase {
     const char* name;
     std::string bytes;
@@ -45,7 +35,7 @@ TEST_P(DamagedSettings, HaveADefinedResult)
     }
     if (c.status == 0) {
         EXPECT_EQ(settings.players, c.players);
-        EXPECT_EQ(read_file("CM.CFG"), with_crlf(settings_file_text({{"nettype", std::to_string(c.nettype)}, {"players", std::to_string(c.players)}},
+        EXPECT_EQ(read_file("CM.CFG"), crlf(settings_file_text({{"nettype", std::to_string(c.nettype)}, {"players", std::to_string(c.players)}},
                                                                     c.players == 3 ? "numwads = 1\nA.WAD\n\n" : "numwads = 0\n\n")));
     }
 }
@@ -56,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedSettings,
     ::testing::Values(
         SettingsCase{"lf_only", good_settings(), 0, "", 3},
-        SettingsCase{"crlf", with_crlf(good_settings()), 0, "", 3},
-        SettingsCase{"mixed_line_ends", cut(with_crlf(good_settings()), 100) + good_settings().substr(90), 0, "", 3},
+        SettingsCase{"crlf", crlf(good_settings()), 0, "", 3},
+        SettingsCase{"mixed_line_ends", cut(crlf(good_settings()), 100) + good_settings().substr(90), 0, "", 3},
         SettingsCase{"no_final_line_end", cut(good_settings(), good_settings().size() - 2), 0, "", 3},
         SettingsCase{"empty", "", 1, "Can't parse CM.CFG file!\n", 0},
         SettingsCase{"cut_short_in_the_rows", cut(good_settings(), 120), 1, "Can't parse CM.CFG file!\n", 0},

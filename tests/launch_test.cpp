@@ -14,16 +14,6 @@
 
 namespace {
 
-std::string crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 struct ResponseCase {
     const char* name;
     std::function<void(Settings&)> change;

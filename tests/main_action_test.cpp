@@ -31,26 +31,35 @@ struct ActionCase {
     std::vector<CellsShown> cells;
 };
 
-class ItemActions : public InScratchDirectory, public ::testing::WithParamInterface<ActionCase> {};
-
-TEST_P(ItemActions, ChangeTheSettingsAndShowThem)
+// Runs the keys from a start with the `loaded` settings, then moves the
+// highlight out of the way (it recolours the fields of its item) and checks
+// the cells shown and that the cursor is parked.
+void run_and_check(InScratchDirectory& test, const std::vector<std::pair<std::string, std::string>>& loaded,
+                   const std::function<void(MainWindowKeys&)>& add_keys, const std::vector<CellsShown>& cells)
 {
-    const ActionCase& c = GetParam();
-    if (c.loaded.size() > 0) write_file("CM.CFG", settings_file_text(c.loaded));
+    if (!loaded.empty()) test.write_file("CM.CFG", settings_file_text(loaded));
     MainWindowKeys keys;
-    c.keys(keys);
-    keys.go(17); // out of the way: the highlight recolours the fields of its item
+    add_keys(keys);
+    keys.go(17);
     ScriptedPlatform p;
     for (KeyWord k : keys.keys()) p.keys({k});
     p.snapshot().keys({key::esc});
     ScenarioResult r = run_scenario(p);
     ASSERT_FALSE(r.script_ran_out);
     ASSERT_EQ(r.status, 0);
-    c.check(settings);
     ASSERT_EQ(p.snapshots.size(), 1u);
-    for (const CellsShown& cell : c.cells) expect_cells(p.snapshots[0].data(), cell.x, cell.y, cell.text, cell.attr);
+    for (const CellsShown& cell : cells) expect_cells(p.snapshots[0].data(), cell.x, cell.y, cell.text, cell.attr);
     EXPECT_EQ(p.shown_cursor_col, 17) << "the cursor is parked";
     EXPECT_EQ(p.shown_cursor_row, 22);
+}
+
+class ItemActions : public InScratchDirectory, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(ItemActions, ChangeTheSettingsAndShowThem)
+{
+    const ActionCase& c = GetParam();
+    run_and_check(*this, c.loaded, c.keys, c.cells);
+    c.check(settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(

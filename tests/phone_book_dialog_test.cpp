@@ -211,22 +211,16 @@ TEST_F(PhoneBookDialog, ABookThatCannotBeWrittenEndsTheDialogWithoutANumber)
 {
     const std::string old = "Amy\r\n1\r\n\r\n";
     write_file("MODEM.NUM", old);
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit none = saved;
-    none.rlim_cur = 0;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     // CM.CFG is written at the end too, so the limit holds only while the
     // dialog runs: it is lifted before the key that dismisses the message.
-    setrlimit(RLIMIT_FSIZE, &none);
+    NoFileGrowth limit;
     for (KeyWord k : {key::f(2), key::f(1), key::enter, typed('Q'), key::enter, key::right, key::enter, typed('7'), key::enter,
                       key::f(10)})
         p.keys({k});
-    p.snapshot().then([&] { setrlimit(RLIMIT_FSIZE, &saved); }).keys({typed('x')}).snapshot().keys({key::esc});
+    p.snapshot().then([&] { limit.lift(); }).keys({typed('x')}).snapshot().keys({key::esc});
     ScenarioResult r = run_scenario(p);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    limit.lift();
     EXPECT_EQ(r.status, 0);
-    std::signal(SIGXFSZ, old_handler);
     EXPECT_EQ(read_file("MODEM.NUM"), old);
     EXPECT_EQ(region_text(p.snapshots[0].data(), 1, 24, 44, 1), "Error creating MODEM.NUM file!  Press a key.");
     EXPECT_STREQ(settings.phonenumber, "0");

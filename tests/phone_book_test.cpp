@@ -151,15 +151,11 @@ TEST_F(PhoneBookFile, ASaveThatFailsLeavesTheOldBookAndTellsTheUser)
     phone_book.count = 2;
     std::strcpy(phone_book.records[1].name, "Ben");
     std::strcpy(phone_book.records[1].number, "2");
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit none = saved;
-    none.rlim_cur = 0;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &none);
-    int16_t r = save_phone_book();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    int16_t r;
+    {
+        NoFileGrowth limit;
+        r = save_phone_book();
+    }
     EXPECT_EQ(r, 0);
     EXPECT_EQ(read_file("MODEM.NUM"), old);
     EXPECT_EQ(region_text(screen_cells_now(), 1, 24, 44, 1), "Error creating MODEM.NUM file!  Press a key.");

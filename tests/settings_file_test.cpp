@@ -16,16 +16,6 @@
 
 namespace {
 
-std::string crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 const std::string default_file = crlf(
     "nettype = 0\nplayers = 2\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\ncomport = 1\n"
     "nomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\nser_exe = linkdrv.exe\n"
@@ -297,15 +287,11 @@ TEST_F(FailedSave, AWriteThatFailsLeavesTheOldFileAsItWas)
     write_file("CM.CFG", old);
     ScriptedPlatform p;
     p.keys({key::esc});
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit none = saved;
-    none.rlim_cur = 0;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &none);
-    ScenarioResult r = run_scenario(p);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    ScenarioResult r;
+    {
+        NoFileGrowth limit;
+        r = run_scenario(p);
+    }
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(p.out, "Can't write to CM.CFG defaults file!\n");
     EXPECT_EQ(read_file("CM.CFG"), old);

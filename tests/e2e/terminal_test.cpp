@@ -25,6 +25,15 @@ std::string utf8(uint8_t b)
     return std::string(out, static_cast<size_t>(cp437_to_utf8(b, out)));
 }
 
+// A stand-in driver that records what it was given and the terminal it got.
+const char stand_in[] =
+    "#!/bin/sh\n"
+    "printf '%s\\n' \"$0\" \"$@\" > args.txt\n"
+    "cp 'bb$$$.tmp' got.tmp\n"
+    "stty -g > stty.child\n"
+    "ls -l /proc/self/fd | sed -n 's/.* \\([0-9]*\\) -> /\\1 /p' > fds.child\n"
+    "echo CHILD STARTED\n";
+
 class RealTerminal : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,6 +59,13 @@ protected:
         script.close();
         tmux.start("bash --norc --noprofile session.sh", dir);
         ASSERT_TRUE(tmux.wait_for_text("and plain"));
+    }
+
+    // The stand-in as linkdrv.exe, with the file mode `mode`.
+    void make_stand_in(mode_t mode)
+    {
+        std::ofstream(dir + "/linkdrv.exe") << stand_in;
+        chmod((dir + "/linkdrv.exe").c_str(), mode);
     }
 
     std::string read(const std::string& name)
@@ -112,21 +128,9 @@ TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
     EXPECT_EQ(read("stty.after"), read("stty.before"));
 }
 
-// A stand-in driver that records what it was given and the terminal it got.
-const char stand_in[] =
-    "#!/bin/sh\n"
-    "printf '%s\\n' \"$0\" \"$@\" > args.txt\n"
-    "cp 'bb$$$.tmp' got.tmp\n"
-    "stty -g > stty.child\n"
-    "ls -l /proc/self/fd | sed -n 's/.* \\([0-9]*\\) -> /\\1 /p' > fds.child\n"
-    "echo CHILD STARTED\n";
-
 TEST_F(RealTerminal, F10StartsTheDriverInTheLaunchersPlaceOnANormalTerminal)
 {
-    {
-        std::ofstream(dir + "/linkdrv.exe") << stand_in;
-    }
-    chmod((dir + "/linkdrv.exe").c_str(), 0755);
+    make_stand_in(0755);
     TmuxSession tmux;
     start_behind_shell_text(tmux);
     tmux.send_text("x");
@@ -158,10 +162,7 @@ TEST_F(RealTerminal, F10StartsTheDriverInTheLaunchersPlaceOnANormalTerminal)
 
 TEST_F(RealTerminal, ASessionOfEditsAndAWarpReachesTheDriver)
 {
-    {
-        std::ofstream(dir + "/linkdrv.exe") << stand_in;
-    }
-    chmod((dir + "/linkdrv.exe").c_str(), 0755);
+    make_stand_in(0755);
     TmuxSession tmux;
     tmux.start("'" + binary() + "' -extra; echo EXIT $?; exec sleep 60", dir);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
@@ -245,10 +246,7 @@ class BadProgram : public RealTerminal, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadProgram, GivesItsMessageOnTheRestoredTerminal)
 {
-    if (GetParam().mode != 0) {
-        std::ofstream(dir + "/linkdrv.exe") << stand_in;
-        chmod((dir + "/linkdrv.exe").c_str(), GetParam().mode);
-    }
+    if (GetParam().mode != 0) make_stand_in(GetParam().mode);
     TmuxSession tmux;
     start_behind_shell_text(tmux);
     tmux.send_text("x");

@@ -1,6 +1,8 @@
 #include "support/scenario.h"
 
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -90,3 +92,34 @@ void expect_cells(const Cell* screen, int x, int y, const std::string& text, uin
         EXPECT_EQ(got.attr, attr) << "colour at " << x + i << "," << y << " of '" << text << "'";
     }
 }
+
+std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+NoFileGrowth::NoFileGrowth()
+{
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    saved_ = {limit.rlim_cur, limit.rlim_max};
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void NoFileGrowth::lift()
+{
+    if (lifted_) return;
+    struct rlimit limit {saved_.cur, saved_.max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, old_handler_);
+    lifted_ = true;
+}
+
+NoFileGrowth::~NoFileGrowth() { lift(); }

@@ -24,17 +24,38 @@ ScenarioResult run_scenario(ScriptedPlatform& platform, std::vector<std::string>
 std::string settings_file_text(const std::vector<std::pair<std::string, std::string>>& changes,
                                const std::string& tail = "numwads = 0\n\n");
 
+// The text with every "\n" as CR LF, as the launcher writes its files.
+std::string crlf(const std::string& text);
+
+// While it lives, no file may grow (the file-size limit is 0 and SIGXFSZ
+// ignored), so every write fails, also as root.
+class NoFileGrowth {
+public:
+    NoFileGrowth();
+    ~NoFileGrowth();
+    void lift();
+
+private:
+    struct rlimit_copy {
+        unsigned long cur, max;
+    } saved_;
+    void (*old_handler_)(int);
+    bool lifted_ = false;
+};
+
 // Checks that the cells from (x, y) show `text` (UTF-8) in `attr`.
 void expect_cells(const Cell* screen, int x, int y, const std::string& text, uint8_t attr);
 
 // A test whose current directory is a fresh empty directory.
 class InScratchDirectory : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+public:
     void write_file(const char* name, const std::string& bytes);
     std::string read_file(const char* name);
     bool exists(const char* name);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
 
 private:
     std::string old_dir_;
