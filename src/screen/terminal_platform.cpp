@@ -44,6 +44,9 @@ constexpr short pc_to_ansi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYA
 
 struct TerminalState {
     bool taken = false;
+    bool utf8 = false; // the locale's character set, read when the terminal is taken
+    char foreground[16][32]; // the terminal's string for each PC colour
+    char background[16][32];
     SCREEN* screen = nullptr;
     ColourMode colours = ColourMode::mono;
     short palette[16] = {};
@@ -258,11 +261,16 @@ void set_up_colours()
         term.colours = ColourMode::ansi8;
         for (int c = 0; c < 16; ++c) term.palette[c] = pc_to_ansi[c & 7];
     }
+    // Formatted once: a colour change is then a copy.
+    for (int c = 0; c < 16; ++c) {
+        std::snprintf(term.foreground[c], sizeof term.foreground[c], "%s", tiparm(strings.setaf, term.palette[c]));
+        std::snprintf(term.background[c], sizeof term.background[c], "%s", tiparm(strings.setab, term.palette[c]));
+    }
 }
 
 // How a PC attribute is shown on this terminal.
 struct Pen {
-    short fg = -1; // palette entry; -1 the terminal's own colour
+    short fg = -1; // PC colour; -1 the terminal's own colour
     short bg = -1;
     bool bold = false;
     bool blink = false;
@@ -279,16 +287,16 @@ Pen pen_for(uint8_t attr)
     switch (term.colours) {
     case ColourMode::palette256:
     case ColourMode::ansi16:
-        p.fg = term.palette[fg];
-        p.bg = term.palette[bg];
+        p.fg = static_cast<short>(fg);
+        p.bg = static_cast<short>(bg);
         break;
     case ColourMode::ansi8:
-        p.fg = term.palette[fg];
-        p.bg = term.palette[bg];
+        p.fg = static_cast<short>(fg & 7);
+        p.bg = static_cast<short>(bg);
         p.bold = (fg & 8) != 0;
         // A bright colour on its own base colour (the highlight's white on
         // light grey) is one colour here: dark on a light colour instead.
-        if ((fg & 7) == bg && fg != bg) p.fg = term.palette[bg == 7 || bg == 6 || bg == 3 || bg == 2 ? 0 : 7];
+        if ((fg & 7) == bg && fg != bg) p.fg = bg == 7 || bg == 6 || bg == 3 || bg == 2 ? 0 : 7;
         break;
     case ColourMode::mono:
         // Light grey behind is the highlight and the title bars.
@@ -397,10 +405,7 @@ void set_pen(const Pen& want)
     if (want.reverse && !p.reverse) put(strings.rev);
     p.bold = want.bold, p.blink = want.blink, p.reverse = want.reverse;
     if (term.colours == ColourMode::mono) return;
-    char fg[32] = "", bg[32] = "";
-    if (want.fg != p.fg) std::snprintf(fg, sizeof fg, "%s", tiparm(strings.setaf, want.fg));
-    if (want.bg != p.bg) std::snprintf(bg, sizeof bg, "%s", tiparm(strings.setab, want.bg));
-    put_colours(fg[0] ? fg : nullptr, bg[0] ? bg : nullptr);
+    put_colours(want.fg != p.fg ? term.foreground[want.fg] : nullptr, want.bg != p.bg ? term.background[want.bg] : nullptr);
     p.fg = want.fg, p.bg = want.bg;
 }
 
@@ -428,7 +433,7 @@ void move_to(int row, int col)
 
 void put_glyph(uint8_t ch, int width)
 {
-    if (locale_is_utf8()) {
+    if (term.utf8) {
         char utf8[4];
         put_bytes(utf8, static_cast<size_t>(cp437_to_utf8(ch, utf8)));
     } else {
@@ -713,6 +718,7 @@ public:
                           name ? name : "");
             return term.reason;
         }
+        term.utf8 = locale_is_utf8();
         raw();
         noecho();
         nonl();
@@ -724,10 +730,9 @@ public:
         set_escdelay(25);
         find_strings();
         set_up_colours();
-        // ncurses sends what it starts with; after this the screen is drawn
-        // here and ncurses' own window is never touched.
-        wnoutrefresh(stdscr);
-        doupdate();
+        // The screen is drawn here; ncurses' own window is never touched, so
+        // reading a key never makes ncurses draw it.
+        untouchwin(stdscr);
         out = Output{};
         define_extra_keys();
         prepare_signal_bytes();

@@ -14,7 +14,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) return 2;
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     int log = open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_TRUNC, 0644);
     if (log < 0) return 2;
     bool extended = argc > 2 && std::strcmp(argv[2], "extended") == 0;
