@@ -98,36 +98,41 @@ void edit_entry_field(const MenuItem& item, char* value, int size, int limit)
 
 bool is_blank(const char* text) { return text[std::strspn(text, " \t")] == '\0'; }
 
-enum class EntryEnd { closed, save_failed };
+enum class EntryEnd { open, closed, save_failed };
 
-// The entry window over the list, on the spare slot. An entry with one field
-// empty or blank would not read back from the file, so it is refused.
+// F10 adds the entry and writes the book. An entry with one field empty or
+// blank would not read back from the file, so it is refused with the error
+// tone; with both empty nothing is added.
+EntryEnd accept_entry(const PhoneRecord& slot)
+{
+    bool name_blank = is_blank(slot.name), number_blank = is_blank(slot.number);
+    if (name_blank != number_blank) {
+        click(2500, 3);
+        return EntryEnd::open;
+    }
+    if (name_blank) return EntryEnd::closed;
+    ++phone_book.count;
+    return save_phone_book() ? EntryEnd::closed : EntryEnd::save_failed;
+}
+
+// The entry window over the list; the new entry is built in the spare slot.
 EntryEnd entry_window()
 {
     PhoneRecord& slot = phone_book.records[phone_book.count];
     push_layer();
     draw_window(window_desc(WindowId::phone_entry));
-    EntryEnd end = EntryEnd::closed;
-    for (bool finished = false; !finished;) {
+    EntryEnd end = EntryEnd::open;
+    while (end == EntryEnd::open) {
         begin_menu(entry_menu);
         int16_t id = run_menu();
-        if (last_key == 13 && id == 0) {
+        if (last_key == 13 && id == 0)
             edit_entry_field(entry_items[0], slot.name, phone_name_size, 28);
-        } else if (last_key == 13 && id == 1) {
+        else if (last_key == 13 && id == 1)
             edit_entry_field(entry_items[1], slot.number, phone_number_size, 16);
-        } else if (last_key == 27) {
-            finished = true;
-        } else if (last_key == 0x44) {
-            bool name_blank = is_blank(slot.name), number_blank = is_blank(slot.number);
-            if (name_blank != number_blank) {
-                click(2500, 3);
-                continue;
-            }
-            finished = true;
-            if (name_blank) continue;
-            ++phone_book.count;
-            if (!save_phone_book()) end = EntryEnd::save_failed;
-        }
+        else if (last_key == 27)
+            end = EntryEnd::closed;
+        else if (last_key == 0x44)
+            end = accept_entry(slot);
     }
     pop_layer();
     return end;

@@ -6,13 +6,13 @@
 #include "screen/terminal_platform.h"
 
 #include <cerrno>
-#include <initializer_list>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <initializer_list>
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
@@ -762,26 +762,23 @@ public:
         term.taken = false;
     }
 
+    // Every byte that is not plain ASCII text goes out as its glyph, so no
+    // text from a file reaches the terminal as a control sequence.
     void write_stdout(const char* text, size_t length) override
     {
-        char out[2048];
+        char glyphs[2048];
         size_t n = 0;
         bool utf8 = locale_is_utf8();
-        for (size_t i = 0; i < length && n + 4 < sizeof out; ++i) {
+        for (size_t i = 0; i < length && n + 4 < sizeof glyphs; ++i) {
             auto b = static_cast<uint8_t>(text[i]);
             if (b == '\n' || (b >= 0x20 && b < 0x7F))
-                out[n++] = static_cast<char>(b);
+                glyphs[n++] = static_cast<char>(b);
             else if (utf8)
-                n += static_cast<size_t>(cp437_to_utf8(b, out + n));
+                n += static_cast<size_t>(cp437_to_utf8(b, glyphs + n));
             else
-                out[n++] = cp437_ascii_substitute(b);
+                glyphs[n++] = cp437_ascii_substitute(b);
         }
-        for (size_t done = 0; done < n;) {
-            ssize_t w = write(STDOUT_FILENO, out + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<size_t>(w);
-        }
+        write_all(glyphs, n);
     }
 
     [[noreturn]] void exit_process(int status) override
