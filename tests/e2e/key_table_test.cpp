@@ -2,6 +2,7 @@
 // a pseudo-terminal: each must reach the program as the right PC key word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,10 +54,14 @@ protected:
         std::vector<std::string> argv = {tool(), log};
         if (extended) argv.push_back("extended");
         PtyProgram program(argv, {"TERM=" + GetParam(), "LC_ALL=C.UTF-8"});
-        for (int i = 0; i < 200 && read_log(log).rfind("READY", 0) != 0; ++i) program.read_for(10);
+        for (int i = 0; i < 500 && read_log(log).rfind("READY", 0) != 0; ++i) program.read_for(10);
+        // Each key is sent once the one before has been read, so a lone Esc
+        // is never taken together with the next key.
+        size_t expected_lines = 1;
         for (const std::string& s : sequences) {
             program.write(s);
-            program.read_for(60); // longer than the wait after a lone Esc
+            ++expected_lines;
+            for (int i = 0; i < 500 && line_count(read_log(log)) < expected_lines; ++i) program.read_for(5);
         }
         program.write("q");
         EXPECT_NE(program.wait(5000), -1);
@@ -66,6 +71,8 @@ protected:
             if (line != "READY") words.push_back(line);
         return words;
     }
+
+    static size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
     std::string read_log(const std::string& path)
     {
