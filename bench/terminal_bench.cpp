@@ -366,7 +366,13 @@ int main(int argc, char** argv)
     char pattern[] = "/tmp/bb-terminal-bench-XXXXXX";
     std::string dir = mkdtemp(pattern);
 
+    // The in-process run writes its settings file: in the scratch directory,
+    // from the defaults.
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) return 1;
     std::vector<Bound> bounds = bounds_of_steps();
+    unlink("CM.CFG");
+    if (chdir(here) != 0) return 1;
     Results ours;
     PeerResults peer;
     bool have_dialog = std::system("command -v dialog >/dev/null 2>&1") == 0;
