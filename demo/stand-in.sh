@@ -10,5 +10,5 @@ case "$1" in
   @*) file=${1#@} ;;
   *) exit 0 ;;
 esac
-echo "The response file $file holds (\\r is a carriage return, \$ a line end):"
+printf '%s\n' "The response file $file holds (\r is a carriage return, \$ a line end):"
 sed -n 'l' "$file"
