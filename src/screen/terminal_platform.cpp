@@ -49,10 +49,11 @@ struct TerminalState {
     char background[16][32];
     SCREEN* screen = nullptr;
     ColourMode colours = ColourMode::mono;
-    short palette[16] = {};
     int off_x = 0;
     int off_y = 0;
-    bool too_small = false;
+    bool too_small = false; // the size notice is shown, for notice_width x notice_height
+    int notice_width = 0;
+    int notice_height = 0;
     bool shown_valid = false;
     Cell shown[screen_cells];
     Cell latest[screen_cells];
@@ -78,10 +79,17 @@ bool locale_is_utf8()
 
 // ---- giving the terminal back from inside a signal handler ----
 
-void append_capability(char* to, size_t& length, size_t size, const char* name)
+// The terminal's string for capability `name`, or nullptr when it has none.
+const char* capability(const char* name)
 {
     char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
+}
+
+void append_capability(char* to, size_t& length, size_t size, const char* name)
+{
+    const char* s = capability(name);
+    if (!s) return;
     size_t n = std::strlen(s);
     if (length + n > size) return;
     std::memcpy(to + length, s, n);
@@ -231,12 +239,6 @@ struct Strings {
 
 Strings strings;
 
-const char* capability(const char* name)
-{
-    char* s = tigetstr(name);
-    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
-
 void find_strings()
 {
     strings = {capability("setaf"), capability("setab"), capability("sgr0"),  capability("bold"),  capability("blink"),
@@ -251,20 +253,14 @@ void set_up_colours()
     term.colours = ColourMode::mono;
     int colours = tigetnum("colors");
     if (!strings.setaf || !strings.setab || colours < 8) return;
-    if (colours >= 256) {
-        term.colours = ColourMode::palette256;
-        for (int c = 0; c < 16; ++c) term.palette[c] = nearest_palette_entry(pc_rgb[c]);
-    } else if (colours >= 16) {
-        term.colours = ColourMode::ansi16;
-        for (int c = 0; c < 16; ++c) term.palette[c] = static_cast<short>(pc_to_ansi[c & 7] + (c & 8));
-    } else {
-        term.colours = ColourMode::ansi8;
-        for (int c = 0; c < 16; ++c) term.palette[c] = pc_to_ansi[c & 7];
-    }
-    // Formatted once: a colour change is then a copy.
+    term.colours = colours >= 256 ? ColourMode::palette256 : colours >= 16 ? ColourMode::ansi16 : ColourMode::ansi8;
+    // Each PC colour's strings, formatted once: a colour change is then a copy.
     for (int c = 0; c < 16; ++c) {
-        std::snprintf(term.foreground[c], sizeof term.foreground[c], "%s", tiparm(strings.setaf, term.palette[c]));
-        std::snprintf(term.background[c], sizeof term.background[c], "%s", tiparm(strings.setab, term.palette[c]));
+        short entry = term.colours == ColourMode::palette256 ? nearest_palette_entry(pc_rgb[c])
+                      : term.colours == ColourMode::ansi16   ? static_cast<short>(pc_to_ansi[c & 7] + (c & 8))
+                                                             : pc_to_ansi[c & 7];
+        std::snprintf(term.foreground[c], sizeof term.foreground[c], "%s", tiparm(strings.setaf, entry));
+        std::snprintf(term.background[c], sizeof term.background[c], "%s", tiparm(strings.setab, entry));
     }
 }
 
@@ -355,20 +351,16 @@ void flush_output()
     out.used = 0;
 }
 
-void put(const char* text)
-{
-    if (!text) return;
-    size_t n = std::strlen(text);
-    if (out.used + n > sizeof out.bytes) flush_output();
-    std::memcpy(out.bytes + out.used, text, n);
-    out.used += n;
-}
-
 void put_bytes(const char* text, size_t n)
 {
     if (out.used + n > sizeof out.bytes) flush_output();
     std::memcpy(out.bytes + out.used, text, n);
     out.used += n;
+}
+
+void put(const char* text)
+{
+    if (text) put_bytes(text, std::strlen(text));
 }
 
 // "\e[...m" strings can share one sequence; others are sent one after the other.
@@ -446,6 +438,19 @@ void put_glyph(uint8_t ch, int width)
     if (++out.col >= width) out.row = out.col = -1;
 }
 
+// After a resize or a resume the terminal shows nothing of ours any more:
+// the pen, the charset, the cursor and the cells are all unknown, so the next
+// frame clears it and draws everything.
+void forget_terminal()
+{
+    out.pen_known = false;
+    out.pen.acs = true; // unknown: the next character switches back for sure
+    out.cursor_shown = -1;
+    out.row = out.col = -1;
+    term.shown_valid = false;
+    term.too_small = false;
+}
+
 void set_cursor_shown(bool shown)
 {
     if (out.cursor_shown == static_cast<int>(shown)) return;
@@ -482,17 +487,16 @@ void draw_latest()
     int height, width;
     getmaxyx(stdscr, height, width);
     if (redraw_pending) {
-        // Nothing of ours is on the terminal any more: all of it anew.
         redraw_pending = 0;
-        out.pen_known = false;
-        out.cursor_shown = -1;
-        out.pen.acs = true;
-        clear_terminal();
+        forget_terminal();
     }
     if (width < screen_cols || height < screen_rows) {
+        if (term.too_small && width == term.notice_width && height == term.notice_height) return;
         set_cursor_shown(false);
         show_size_notice(width, height);
         term.too_small = true;
+        term.notice_width = width;
+        term.notice_height = height;
         flush_output();
         return;
     }
@@ -526,9 +530,7 @@ void resized()
 {
     wnoutrefresh(stdscr);
     doupdate();
-    out.pen_known = false;
-    out.cursor_shown = -1;
-    term.shown_valid = false;
+    forget_terminal();
     draw_latest();
 }
 
@@ -595,6 +597,15 @@ int read_waiting(wint_t& ch)
     return r;
 }
 
+// Gives back what read_waiting read: a character or a key code.
+void put_back(int r, wint_t ch)
+{
+    if (r == OK)
+        unget_wch(static_cast<wchar_t>(ch));
+    else
+        ungetch(static_cast<int>(ch));
+}
+
 // Drops the rest of an escape sequence that no key is bound to, so that its
 // bytes are not taken for Esc and typed characters.
 void drop_unknown_sequence(wint_t introducer)
@@ -620,10 +631,7 @@ KeyWord after_escape()
         return 0;
     }
     if (r == OK && next < 0x80 && ((next | 0x20) >= 'a' && (next | 0x20) <= 'z')) return pc_alt_key(next);
-    if (r == OK)
-        unget_wch(static_cast<wchar_t>(next));
-    else
-        ungetch(static_cast<int>(next));
+    put_back(r, next);
     return key::esc;
 }
 
@@ -674,10 +682,7 @@ public:
         wint_t ch;
         int r = read_waiting(ch);
         if (r == ERR) return false;
-        if (r == OK)
-            unget_wch(static_cast<wchar_t>(ch));
-        else
-            ungetch(static_cast<int>(ch));
+        put_back(r, ch);
         return true;
     }
 
