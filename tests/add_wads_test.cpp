@@ -14,7 +14,7 @@ protected:
     ScenarioResult run(const std::vector<KeyWord>& keys, KeyWord leave = key::esc)
     {
         p.keys({key::f(3)});
-        for (KeyWord k : keys) p.keys({k});
+        p.keys(keys);
         p.snapshot().keys({key::esc, leave});
         return run_scenario(p);
     }
@@ -124,7 +124,7 @@ TEST_F(AddWads, NamesReachTheResponseFileAndTheSettingsFile)
     write_file("ZOLT.EXE", "");
     MainWindowKeys k;
     k.act(24); // WADs on
-    for (KeyWord w : k.keys()) p.keys({w});
+    p.keys(k.keys());
     run(std::vector<KeyWord>{key::enter} + typing("a.wad") +
             std::vector<KeyWord>{key::enter, key::down, key::down, key::down, key::down, key::down, key::enter} + typing("e.wad") +
             std::vector<KeyWord>{key::enter},

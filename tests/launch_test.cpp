@@ -20,17 +20,13 @@ struct ResponseCase {
     const char* lines; // with "\n" for each line end
 };
 
-class ResponseFile : public InScratchDirectory, public ::testing::WithParamInterface<ResponseCase> {
+class ResponseFile : public WithFreshProgram, public ::testing::WithParamInterface<ResponseCase> {
 protected:
     void SetUp() override
     {
-        InScratchDirectory::SetUp();
-        reset_program_state();
-        console_attach(platform);
-        apply_defaults();
+        WithFreshProgram::SetUp();
         program_args = {1, argv};
     }
-    ScriptedPlatform platform;
     char name[13] = "battlebroker";
     char* argv[2] = {name, nullptr};
 };

@@ -26,7 +26,7 @@ TEST_P(LineEditor, EditsInPlace)
 {
     const EditCase& c = GetParam();
     ScriptedPlatform p;
-    for (KeyWord k : c.keys) p.keys({k});
+    p.keys(c.keys);
     console_attach(p);
     set_foreground(14);
     set_background(1);

@@ -42,7 +42,7 @@ void run_and_check(InScratchDirectory& test, const std::vector<std::pair<std::st
     add_keys(keys);
     keys.go(17);
     ScriptedPlatform p;
-    for (KeyWord k : keys.keys()) p.keys({k});
+    p.keys(keys.keys());
     p.snapshot().keys({key::esc});
     ScenarioResult r = run_scenario(p);
     ASSERT_FALSE(r.script_ran_out);
@@ -148,7 +148,7 @@ TEST_P(Warp, EntriesLeadToTheirStates)
     c.keys(keys);
     keys.go(17); // out of the way: the highlight recolours the fields of its item
     ScriptedPlatform p;
-    for (KeyWord k : keys.keys()) p.keys({k});
+    p.keys(keys.keys());
     p.snapshot().keys({key::esc});
     ScenarioResult r = run_scenario(p);
     ASSERT_FALSE(r.script_ran_out);

@@ -29,7 +29,7 @@ class PhoneBookDialog : public InScratchDirectory {
 protected:
     ScenarioResult run(const std::vector<KeyWord>& keys, bool snapshot_last = true)
     {
-        for (KeyWord k : keys) p.keys({k});
+        p.keys(keys);
         if (snapshot_last) p.snapshot();
         p.keys({key::esc, key::esc, key::esc});
         return run_scenario(p);

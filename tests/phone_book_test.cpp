@@ -27,16 +27,7 @@ std::vector<Record> book()
     return out;
 }
 
-class PhoneBookFile : public InScratchDirectory {
-protected:
-    void SetUp() override
-    {
-        InScratchDirectory::SetUp();
-        reset_program_state();
-        console_attach(platform);
-    }
-    ScriptedPlatform platform;
-};
+using PhoneBookFile = WithFreshProgram;
 
 struct ReadCase {
     const char* name;

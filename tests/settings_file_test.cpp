@@ -26,15 +26,8 @@ std::string settings_text(const std::vector<std::pair<std::string, std::string>>
     return settings_file_text(changes, tail);
 }
 
-class SettingsFile : public InScratchDirectory {
+class SettingsFile : public WithFreshProgram {
 protected:
-    void SetUp() override
-    {
-        InScratchDirectory::SetUp();
-        reset_program_state();
-        console_attach(platform);
-        apply_defaults();
-    }
     // Runs `step`, which may end the program; returns the exit status or -1.
     template <class F>
     int ends_with(F step)
@@ -46,7 +39,6 @@ protected:
         }
         return -1;
     }
-    ScriptedPlatform platform;
 };
 
 TEST_F(SettingsFile, DefaultsAreSavedAsThePcWritesThem)

@@ -43,6 +43,14 @@ void InScratchDirectory::SetUp()
     ASSERT_EQ(chdir(dir_.c_str()), 0);
 }
 
+void WithFreshProgram::SetUp()
+{
+    InScratchDirectory::SetUp();
+    reset_program_state();
+    console_attach(platform);
+    apply_defaults();
+}
+
 void InScratchDirectory::TearDown()
 {
     ASSERT_EQ(chdir(old_dir_.c_str()), 0);

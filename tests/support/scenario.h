@@ -61,3 +61,11 @@ private:
     std::string old_dir_;
     std::string dir_;
 };
+
+// A scratch directory and a fresh program state with the defaults applied,
+// for tests that call the launcher's parts one by one on `platform`.
+class WithFreshProgram : public InScratchDirectory {
+protected:
+    void SetUp() override;
+    ScriptedPlatform platform;
+};

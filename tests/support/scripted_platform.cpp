@@ -11,6 +11,12 @@ ScriptedPlatform& ScriptedPlatform::keys(std::initializer_list<KeyWord> words)
     return *this;
 }
 
+ScriptedPlatform& ScriptedPlatform::keys(const std::vector<KeyWord>& words)
+{
+    for (KeyWord w : words) script_.push_back({false, w, nullptr});
+    return *this;
+}
+
 ScriptedPlatform& ScriptedPlatform::type(const char* text)
 {
     for (const char* p = text; *p; ++p) script_.push_back({false, pc_key_for_char(static_cast<unsigned char>(*p)), nullptr});

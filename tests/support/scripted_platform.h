@@ -36,6 +36,7 @@ public:
     // The script: key words, and snapshot marks that record the screen as it
     // is shown when the program asks for the next key.
     ScriptedPlatform& keys(std::initializer_list<KeyWord> words);
+    ScriptedPlatform& keys(const std::vector<KeyWord>& words);
     ScriptedPlatform& type(const char* text); // each character as its PC key word
     ScriptedPlatform& snapshot();
     // Runs `action` when the program asks for the key after it.
