@@ -46,6 +46,27 @@ void clear_tavir_map_field()
     clear_field(tavir_map_field);
 }
 
+void show_unknown_tavir_map()
+{
+    clear_tavir_map_field();
+    goto_field(tavir_map_field);
+    cursor_write("??");
+}
+
+// Writes the typed map into its field, left-aligned; a map of 0 is no warp
+// and shows "??". Returns whether there is a map.
+bool write_typed_map(const Field& field)
+{
+    goto_field(field);
+    if (settings.map == 0) {
+        settings.warp_mode = 0;
+        cursor_write("??");
+        return false;
+    }
+    cursor_printf("%d", settings.map);
+    return true;
+}
+
 void show_no_episode()
 {
     write_at(episode_cell_col, episode_cell_row, "?");
@@ -76,9 +97,7 @@ int read_digit(int col, int row, char low, char high)
 void episode_and_map_entry()
 {
     show_unknown_map(zolt2_map_field);
-    clear_tavir_map_field();
-    goto_field(tavir_map_field);
-    cursor_write("??");
+    show_unknown_tavir_map();
     int episode = read_digit(episode_cell_col, episode_cell_row, '1', '4');
     if (episode == 0) return cancel_episode_entry();
     set_cursor(episode_cell_col, episode_cell_row);
@@ -106,18 +125,10 @@ void type_map(const Field& field)
 void zolt2_map_entry()
 {
     show_no_episode();
-    clear_tavir_map_field();
-    goto_field(tavir_map_field);
-    cursor_write("??");
+    show_unknown_tavir_map();
     type_map(zolt2_map_field);
     clear_field(zolt2_map_field);
-    goto_field(zolt2_map_field);
-    if (settings.map == 0) {
-        settings.warp_mode = 0;
-        cursor_write("??");
-    } else {
-        cursor_printf("%d", settings.map);
-    }
+    write_typed_map(zolt2_map_field);
     park_cursor();
 }
 
@@ -127,14 +138,10 @@ void tavir_map_entry()
     show_unknown_map(zolt2_map_field);
     type_map(tavir_map_field);
     clear_tavir_map_field();
-    goto_field(tavir_map_field);
-    if (settings.map == 0) {
-        settings.warp_mode = 0;
-        cursor_write("??");
-        park_cursor();
+    if (!write_typed_map(tavir_map_field)) {
+        park_cursor(); // no class is chosen for no map
         return;
     }
-    cursor_printf("%d", settings.map);
     settings.class_ = class_picker();
     set_foreground(15);
     set_background(1);

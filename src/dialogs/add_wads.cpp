@@ -1,7 +1,6 @@
 #include "dialogs/add_wads.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
@@ -29,13 +28,7 @@ Menu list_menu = list_menu_start;
 
 void park() { set_cursor(17, 22); }
 
-void show_name(int slot)
-{
-    char shown[shown_cells + 1];
-    std::snprintf(shown, sizeof shown, "%.*s", shown_cells, settings.WadList[slot]);
-    goto_field(slot_items[slot]);
-    cursor_write(shown);
-}
+void show_name(int slot) { show_in_field(slot_items[slot], settings.WadList[slot]); }
 
 void redraw_slot(int slot)
 {

@@ -9,20 +9,19 @@ namespace {
 
 void error_tone() { click(2500, 3); }
 
-// A text longer than its field, as a loaded one may be, is shown as far as
-// the field goes.
-void show_text(const Field& field, const char* buffer)
-{
-    goto_field(field);
-    for (int i = 0; buffer[i] != '\0' && i < field.width; ++i) {
-        const char one[2] = {buffer[i], '\0'};
-        cursor_write(one);
-    }
-}
-
 } // namespace
 
 void goto_field(const Field& field) { set_cursor(field.x + 1, field.y + 1); }
+
+// A text longer than its field, as a loaded one may be, is cut at its end.
+void show_in_field(const Field& field, const char* text)
+{
+    goto_field(field);
+    for (int i = 0; text[i] != '\0' && i < field.width; ++i) {
+        const char one[2] = {text[i], '\0'};
+        cursor_write(one);
+    }
+}
 
 void clear_field(const Field& field)
 {
@@ -36,7 +35,7 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
     set_background(0);
     set_foreground(15);
     clear_field(field);
-    show_text(field, buffer);
+    show_in_field(field, buffer);
     for (;;) {
         KeyWord k = read_key_word();
         size_t length = std::strlen(buffer);
@@ -48,7 +47,7 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
             if (length > 0) {
                 buffer[length - 1] = '\0';
                 clear_field(field);
-                show_text(field, buffer);
+                show_in_field(field, buffer);
             }
             error_tone();
             continue;
@@ -59,7 +58,7 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
         if (c >= 32 && c <= 122 && static_cast<int>(length) < limit - 1) {
             buffer[length] = static_cast<char>(c);
             buffer[length + 1] = '\0';
-            show_text(field, buffer);
+            show_in_field(field, buffer);
         } else {
             error_tone();
         }

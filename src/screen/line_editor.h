@@ -12,6 +12,9 @@ using Field = MenuItem;
 void goto_field(const Field& field);
 // The field's width in spaces in the text attribute; cursor to column 1, row 25.
 void clear_field(const Field& field);
+// The text from the field's first cell in the text attribute, as far as the
+// field goes; the cursor ends just after what was written.
+void show_in_field(const Field& field, const char* text);
 // Edits the zero-terminated text in `buffer` (`limit` bytes, the zero
 // included) until Enter (returns 13) or Esc (returns 27).
 int16_t edit_line(const Field& field, char* buffer, int limit);

@@ -334,7 +334,7 @@ chtype line_drawing(uint8_t b)
 // change in its shortest form: a cursor move only where the next cell is not
 // where the cursor stands, a colour only where it differs from the pen's.
 struct Output {
-    char bytes[65536];
+    char bytes[16384]; // a whole frame is about 4 KiB; more is sent in parts
     size_t used = 0;
     bool pen_known = false;
     Pen pen;
