@@ -2,7 +2,7 @@
 
 #include "core/program.h"
 #include "screen/console.h"
-#include "screen/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 int main(int argc, char** argv)
 {

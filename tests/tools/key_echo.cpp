@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "screen/console.h"
-#include "screen/terminal_platform.h"
+#include "terminal/terminal_platform.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-// The real platform: a Linux terminal driven through ncursesw.
+// The real platform: a Linux terminal, described by its terminfo entry.
 #pragma once
 
 #include "screen/platform.h"

@@ -1,0 +1,91 @@
+// The cell-difference encoder: turns the 80x25 cells the program wants shown
+// into the bytes that make the terminal show them, given the terminal's
+// strings. Only the cells that changed since the last frame are sent, each
+// change in the shortest form the strings offer. Pure: cells and strings in,
+// bytes out. Terminal rows and columns here are 0-based; the program's cursor
+// is 1-based, as the console gives it.
+#pragma once
+
+#include <cstddef>
+
+#include "screen/cell.h"
+#include "terminal/colours.h"
+
+inline constexpr size_t cap_size = 64;
+
+// The strings of one terminal, padding removed; an empty string is a
+// capability the terminal does not have.
+struct TerminalStrings {
+    char sgr0[cap_size];
+    char bold[cap_size];
+    char blink[cap_size];
+    char rev[cap_size];
+    char civis[cap_size];
+    char cnorm[cap_size];
+    char smacs[cap_size];
+    char rmacs[cap_size];
+    char clear[cap_size];
+    char cup[cap_size]; // parameterised: row, column
+    char cuf[cap_size]; // parameterised: columns
+    char foreground[16][cap_size]; // the pen's colour strings by PC colour
+    char background[16][cap_size];
+    char acs_map[128]; // line-drawing characters by letter, 0 none
+    ColourMode colours;
+    bool utf8;              // glyphs are sent as UTF-8, else as ASCII and line drawing
+    bool last_cell_scrolls; // automatic margins without the newline glitch
+    bool clears_in_pen;     // a clear fills the screen with the pen's background
+    // Formats a parameterised string; returns its length or -1.
+    int (*format)(const char* cap, const int* params, int count, char* out, size_t size);
+};
+
+// Where the bytes go: a buffer that is handed to `drain` when it is full and
+// at the end of every frame.
+struct ByteSink {
+    char bytes[16384];
+    size_t used = 0;
+    void (*drain)(const char* bytes, size_t length, void* context) = nullptr;
+    void* context = nullptr;
+};
+
+void sink_put(ByteSink& out, const char* bytes, size_t length);
+void sink_put(ByteSink& out, const char* text);
+void sink_flush(ByteSink& out);
+
+// What the encoder knows of the terminal's state.
+struct Encoder {
+    const TerminalStrings* strings = nullptr;
+    ByteSink* out = nullptr;
+    bool pen_known = false;
+    Pen pen;
+    int row = -1; // where the terminal's cursor is; -1 unknown
+    int col = -1;
+    int cursor_shown = -1; // unknown
+    bool shown_valid = false;
+    Cell shown[screen_cells];
+    int off_x = 0; // where the 80x25 cells stand on a larger terminal
+    int off_y = 0;
+    bool too_small = false; // the size notice is shown, for notice_width x notice_height
+    int notice_width = 0;
+    int notice_height = 0;
+};
+
+void encoder_start(Encoder& e, const TerminalStrings& strings, ByteSink& out);
+
+// After a resize or a resume the terminal shows nothing of ours any more:
+// the pen, the charset, the cursor and the cells are all unknown, so the next
+// frame clears it and draws everything.
+void forget_terminal(Encoder& e);
+
+// The bytes that make a `width` x `height` terminal show `cells` with the
+// cursor at (cursor_col, cursor_row), 1-based; the sink is flushed. On a
+// terminal smaller than 80x25 a one-line notice is shown instead.
+void encode_frame(Encoder& e, const Cell* cells, int cursor_col, int cursor_row, int width, int height);
+
+// The pen and the cursor as the user's: plain text, cursor shown.
+void encode_leave(Encoder& e);
+
+// Pieces of the encoder, for its tests.
+void set_pen(Encoder& e, const Pen& want);
+void move_to(Encoder& e, int row, int col);
+// Two "\e[...m" strings as one sequence; other strings one after the other.
+void put_colours(ByteSink& out, const char* fg, const char* bg);

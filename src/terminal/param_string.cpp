@@ -1,0 +1,200 @@
+#include "terminal/param_string.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Formatter {
+    const char* p;
+    char* out;
+    size_t size;
+    size_t used = 0;
+    bool ok = true;
+    int params[9] = {};
+    int stack[16] = {};
+    int depth = 0;
+    int dynamic_vars[26] = {};
+    int static_vars[26] = {};
+
+    void push(int v)
+    {
+        if (depth < 16)
+            stack[depth++] = v;
+        else
+            ok = false;
+    }
+    int pop() { return depth > 0 ? stack[--depth] : 0; }
+    void emit(char c)
+    {
+        if (used + 1 < size)
+            out[used++] = c;
+        else
+            ok = false;
+    }
+
+    // Skips to the %e or %; that belongs to the current %? (with `to_else`),
+    // or to its %; only; nested conditionals are passed over whole.
+    void skip_branch(bool to_else)
+    {
+        int nesting = 0;
+        while (*p) {
+            if (*p++ != '%' || !*p) continue;
+            char c = *p++;
+            if (c == '?') ++nesting;
+            else if (c == ';' && nesting-- == 0) return;
+            else if (c == 'e' && nesting == 0 && to_else) return;
+        }
+    }
+
+    // A printf-style %d, %2d, %02d, %x, %o: flags, width and precision.
+    void number(char conversion, const char* spec, size_t spec_length)
+    {
+        char format[16];
+        if (spec_length + 3 > sizeof format) {
+            ok = false;
+            return;
+        }
+        format[0] = '%';
+        std::memcpy(format + 1, spec, spec_length);
+        format[spec_length + 1] = conversion;
+        format[spec_length + 2] = '\0';
+        char text[32];
+        int n = std::snprintf(text, sizeof text, format, pop());
+        for (int i = 0; i < n && i < static_cast<int>(sizeof text) - 1; ++i) emit(text[i]);
+    }
+
+    bool binary(char c)
+    {
+        int b = pop(), a = pop();
+        switch (c) {
+        case '+': push(a + b); return true;
+        case '-': push(a - b); return true;
+        case '*': push(a * b); return true;
+        case '/': push(b ? a / b : 0); return true;
+        case 'm': push(b ? a % b : 0); return true;
+        case '&': push(a & b); return true;
+        case '|': push(a | b); return true;
+        case '^': push(a ^ b); return true;
+        case '=': push(a == b); return true;
+        case '<': push(a < b); return true;
+        case '>': push(a > b); return true;
+        case 'A': push(a && b); return true;
+        case 'O': push(a || b); return true;
+        default: push(a), push(b); return false;
+        }
+    }
+
+    void percent()
+    {
+        const char* spec = p;
+        if (*p == ':') ++p;
+        while (*p == '-' || *p == '+' || *p == '#' || *p == ' ' || (*p >= '0' && *p <= '9') || *p == '.') ++p;
+        char c = *p ? *p++ : '\0';
+        size_t spec_length = static_cast<size_t>(p - 1 - spec);
+        if (spec_length > 0 && spec[0] == ':') ++spec, --spec_length;
+        if (c == 'd' || c == 'x' || c == 'X' || c == 'o') return number(c, spec, spec_length);
+        if (spec_length > 0) {
+            ok = false;
+            return;
+        }
+        switch (c) {
+        case '%': emit('%'); return;
+        case 'c': emit(static_cast<char>(pop())); return;
+        case 'i': ++params[0], ++params[1]; return;
+        case 'p':
+            if (*p >= '1' && *p <= '9') return push(params[*p++ - '1']);
+            ok = false;
+            return;
+        case 'P':
+        case 'g': {
+            char v = *p ? *p++ : '\0';
+            int* slot = v >= 'a' && v <= 'z' ? &dynamic_vars[v - 'a'] : v >= 'A' && v <= 'Z' ? &static_vars[v - 'A'] : nullptr;
+            if (!slot) ok = false;
+            else if (c == 'P') *slot = pop();
+            else push(*slot);
+            return;
+        }
+        case '\'':
+            if (p[0] && p[1] == '\'') {
+                push(static_cast<unsigned char>(p[0]));
+                p += 2;
+                return;
+            }
+            ok = false;
+            return;
+        case '{': {
+            int v = 0;
+            bool negative = *p == '-';
+            if (negative) ++p;
+            while (*p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+            if (*p++ != '}') ok = false;
+            return push(negative ? -v : v);
+        }
+        case '!': return push(!pop());
+        case '~': return push(~pop());
+        case '?':
+        case ';': return;
+        case 't':
+            if (!pop()) skip_branch(true);
+            return;
+        case 'e': return skip_branch(false);
+        default:
+            if (!binary(c)) ok = false;
+            return;
+        }
+    }
+
+    int run()
+    {
+        while (*p && ok) {
+            if (*p != '%') {
+                emit(*p++);
+                continue;
+            }
+            ++p;
+            percent();
+        }
+        if (size > 0) out[used < size ? used : size - 1] = '\0';
+        return ok ? static_cast<int>(used) : -1;
+    }
+};
+
+} // namespace
+
+int format_param(const char* cap, const int* params, int count, char* out, size_t size)
+{
+    if (!cap || size == 0) return -1;
+    Formatter f{cap, out, size};
+    for (int i = 0; i < count && i < 9; ++i) f.params[i] = params[i];
+    return f.run();
+}
+
+int strip_padding(const char* cap, char* out, size_t size, bool xon)
+{
+    size_t used = 0;
+    int delay = 0;
+    for (const char* p = cap; *p;) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* q = p + 2;
+            int whole = 0, tenths = 0;
+            bool any = false, mandatory = false;
+            while (*q >= '0' && *q <= '9') whole = whole * 10 + (*q++ - '0'), any = true;
+            if (*q == '.') {
+                ++q;
+                if (*q >= '0' && *q <= '9') tenths = *q++ - '0', any = true;
+                while (*q >= '0' && *q <= '9') ++q;
+            }
+            while (*q == '*' || *q == '/') mandatory |= *q++ == '/';
+            if (any && *q == '>') {
+                if (!xon || mandatory) delay += whole + (tenths >= 5 ? 1 : 0);
+                p = q + 1;
+                continue;
+            }
+        }
+        if (used + 1 < size) out[used++] = *p;
+        ++p;
+    }
+    if (size > 0) out[used] = '\0';
+    return delay;
+}

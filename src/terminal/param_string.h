@@ -1,0 +1,19 @@
+// Terminfo's parameterised strings (cursor moves, repeats, erases), formatted
+// without the terminal library, so a move costs a few instructions and the
+// output code can be tested on its own. Pure.
+#pragma once
+
+#include <cstddef>
+
+// Formats `cap` with up to nine parameters into `out` (`size` bytes, always
+// zero-terminated). Returns the length, or -1 when the string uses what this
+// formatter does not do (string parameters, for instance) or does not fit:
+// the caller then uses the terminal library's own formatter.
+int format_param(const char* cap, const int* params, int count, char* out, size_t size);
+
+// Removes terminfo's padding marks, "$<5>", "$<2*/>" and the like, from `cap`
+// into `out` (`size` bytes, zero-terminated). Returns the delay the marks ask
+// for, in milliseconds, counting only what must be honoured: every mark when
+// `xon` is false (the terminal has no flow control), the marks with "/" only
+// when it is true. Proportional marks ("*") count once.
+int strip_padding(const char* cap, char* out, size_t size, bool xon);
