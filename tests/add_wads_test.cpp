@@ -1,7 +1,7 @@
 // The "Add WADfiles" dialog: names typed, changed and deleted, and where they go.
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "support/main_window_keys.h"
 #include "support/scenario.h"
 #include "support/screen_text.h"

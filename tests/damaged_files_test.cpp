@@ -2,7 +2,7 @@
 // result, and none can crash the launcher or overrun a buffer.
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "files/phone_book.h"
 #include "support/scenario.h"
 

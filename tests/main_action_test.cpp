@@ -7,7 +7,7 @@
 
 #include "core/main_action.h"
 #include "core/program.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "screen/console.h"
 #include "support/main_window_keys.h"
 #include "support/scenario.h"

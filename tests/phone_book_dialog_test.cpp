@@ -5,7 +5,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "files/phone_book.h"
 #include "screen/layers.h"
 #include "support/main_window_keys.h"

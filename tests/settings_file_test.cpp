@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "core/program.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "files/settings_file.h"
 #include "screen/console.h"
 #include "screen/layers.h"

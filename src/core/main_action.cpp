@@ -1,6 +1,6 @@
 #include "core/main_action.h"
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "core/status_display.h"
 #include "core/warp.h"
 #include "files/settings_file.h"

@@ -4,8 +4,7 @@
 
 #include "core/main_action.h"
 #include "core/main_menu.h"
-#include "core/program_state.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "core/status_display.h"
 #include "core/warp.h"
 #include "dialogs/add_wads.h"
@@ -13,14 +12,12 @@
 #include "files/phone_book.h"
 #include "files/settings_file.h"
 #include "launch/launch_game.h"
+#include "launch/program_args.h"
 #include "screen/console.h"
 #include "screen/layers.h"
 #include "screen/line_editor.h"
 #include "screen/menu.h"
 #include "screen/windows.h"
-
-ProgramArgs program_args;
-CursorPosition saved_cursor;
 
 namespace {
 
@@ -45,9 +42,7 @@ void take_number_from_phone_book()
 void leave_main_window()
 {
     save_settings();
-    pop_layer();
-    set_cursor(saved_cursor.col, saved_cursor.row);
-    hand_back_terminal();
+    give_back_user_screen();
 }
 
 } // namespace
@@ -87,16 +82,13 @@ int run_launcher(int argc, char** argv)
         default: break;
         }
     }
-    pop_layer();
-    set_cursor(saved_cursor.col, saved_cursor.row);
-    hand_back_terminal();
+    give_back_user_screen();
     return 0;
 }
 
 void reset_program_state()
 {
     program_args = {};
-    saved_cursor = {};
     reset_settings();
     reset_main_menu();
     reset_warp();

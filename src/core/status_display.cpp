@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "screen/console.h"
 
 const Field phone_field{0, 48, 8, 15, 0, 0, 0, 0};

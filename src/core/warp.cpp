@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "core/status_display.h"
 #include "files/settings_file.h"
 #include "screen/console.h"

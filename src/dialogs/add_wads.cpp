@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "screen/console.h"
 #include "screen/layers.h"
 #include "screen/line_editor.h"

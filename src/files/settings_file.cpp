@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "core/program_state.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "files/text_file.h"
 #include "screen/console.h"
 #include "screen/layers.h"
@@ -65,9 +64,7 @@ void make_phone_number_readable()
 
 [[noreturn]] void stop_writing()
 {
-    pop_layer();
-    set_cursor(saved_cursor.col, saved_cursor.row);
-    hand_back_terminal();
+    give_back_user_screen();
     std_printf("Can't write to CM.CFG defaults file!\n");
     exit_program(1);
 }

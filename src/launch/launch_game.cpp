@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "launch/response_file.h"
 #include "screen/console.h"
 

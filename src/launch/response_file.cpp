@@ -1,8 +1,10 @@
 #include "launch/response_file.h"
 
-#include "core/program_state.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "files/text_file.h"
+#include "launch/program_args.h"
+
+ProgramArgs program_args;
 
 namespace {
 

@@ -15,6 +15,8 @@ LayerStack layers;
 
 } // namespace
 
+CursorPosition saved_cursor;
+
 void push_layer()
 {
     if (layers.depth >= layer_slots) {
@@ -47,4 +49,15 @@ void fatal_stop(const char* message)
     exit_program(1);
 }
 
-void reset_layers() { layers.depth = 0; }
+void give_back_user_screen()
+{
+    pop_layer();
+    set_cursor(saved_cursor.col, saved_cursor.row);
+    hand_back_terminal();
+}
+
+void reset_layers()
+{
+    layers.depth = 0;
+    saved_cursor = {};
+}

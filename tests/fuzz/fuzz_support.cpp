@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/settings.h"
+#include "files/settings.h"
 #include "files/phone_book.h"
 
 void require(bool holds, const char* what)

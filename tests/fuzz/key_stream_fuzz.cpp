@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/program.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "screen/console.h"
 #include "screen/layers.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/program.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "files/settings_file.h"
 #include "fuzz/fuzz_support.h"
 #include "screen/console.h"

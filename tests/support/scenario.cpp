@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "core/program.h"
-#include "core/settings.h"
+#include "files/settings.h"
 #include "support/screen_text.h"
 #include "screen/console.h"
 

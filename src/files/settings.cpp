@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "files/settings.h"
 
 #include <array>
 #include <cstring>
