@@ -11,16 +11,16 @@
 #include "bench_platform.h"
 #include "core/main_menu.h"
 #include "core/program.h"
-#include "launch/program_args.h"
-#include "files/settings.h"
 #include "files/phone_book.h"
+#include "files/settings.h"
 #include "files/settings_file.h"
+#include "launch/program_args.h"
 #include "launch/response_file.h"
 #include "screen/console.h"
 #include "screen/layers.h"
 #include "screen/line_editor.h"
 #include "screen/menu.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // result, and none can crash the launcher or overrun a buffer.
 #include <gtest/gtest.h>
 
-#include "files/settings.h"
 #include "files/phone_book.h"
+#include "files/settings.h"
 #include "support/scenario.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "core/program.h"
-#include "launch/program_args.h"
 #include "files/settings.h"
+#include "launch/program_args.h"
 #include "launch/response_file.h"
 #include "screen/console.h"
 #include "support/scenario.h"

@@ -5,7 +5,7 @@
 #include "core/main_menu.h"
 #include "screen/console.h"
 #include "screen/layers.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 #include "support/default_main_window.h"
 #include "support/scenario.h"
 #include "support/screen_text.h"

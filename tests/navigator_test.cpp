@@ -4,7 +4,7 @@
 #include "core/main_menu.h"
 #include "screen/console.h"
 #include "screen/menu.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 #include "support/scripted_platform.h"
 
 namespace {

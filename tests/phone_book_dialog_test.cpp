@@ -5,8 +5,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "files/settings.h"
 #include "files/phone_book.h"
+#include "files/settings.h"
 #include "screen/layers.h"
 #include "support/main_window_keys.h"
 #include "support/scenario.h"

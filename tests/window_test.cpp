@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "screen/window.h"
-#include "screen/windows.h"
+#include "screen/window_renderer.h"
+#include "screen/stored_windows.h"
 #include "support/scripted_platform.h"
 #include "support/screen_text.h"
 

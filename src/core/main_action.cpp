@@ -1,8 +1,8 @@
 #include "core/main_action.h"
 
-#include "files/settings.h"
 #include "core/status_display.h"
 #include "core/warp.h"
+#include "files/settings.h"
 #include "files/settings_file.h"
 #include "screen/console.h"
 #include "screen/line_editor.h"
@@ -24,8 +24,7 @@ const NumberOption turbo_option{&settings.turbo, &settings.turbo_on, &turbo_fiel
 
 void white_on_black()
 {
-    set_foreground(15);
-    set_background(0);
+    set_colours(colour::white, colour::black);
 }
 
 // The value of the group's n-th option, which the group's n-th item sets.

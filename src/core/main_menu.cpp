@@ -8,6 +8,7 @@ namespace {
 // entry; left and right -1 mean none. The last entry is never reached: it only
 // keeps WADs from being the last entry, so Down on WADs follows its link.
 constexpr std::array<MenuItem, main_menu_entries> items{{
+    // id   x   y  width left right up down
     {0, 21, 6, 15, -1, 11, 10, 0},    // Modem
     {1, 21, 7, 15, -1, 12, 0, 0},     // IPX Network
     {2, 21, 8, 15, -1, 13, 0, 0},     // Serial Cable
@@ -53,7 +54,7 @@ constexpr bool links_in_table()
 }
 static_assert(links_in_table());
 
-constexpr Menu start_state{items.data(), 0, main_menu_entries, 0x7F};
+constexpr Menu start_state{items.data(), 0, main_menu_entries, highlight_attr};
 
 } // namespace
 

@@ -4,12 +4,12 @@
 
 #include "core/main_action.h"
 #include "core/main_menu.h"
-#include "files/settings.h"
 #include "core/status_display.h"
 #include "core/warp.h"
 #include "dialogs/add_wads.h"
 #include "dialogs/phone_book_dialog.h"
 #include "files/phone_book.h"
+#include "files/settings.h"
 #include "files/settings_file.h"
 #include "launch/launch_game.h"
 #include "launch/program_args.h"
@@ -17,7 +17,7 @@
 #include "screen/layers.h"
 #include "screen/line_editor.h"
 #include "screen/menu.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ void take_number_from_phone_book()
     if (!load_phone_book()) return;
     if (!phone_book_dialog()) return;
     std::memcpy(settings.phonenumber, dial_result, sizeof settings.phonenumber);
-    set_background(0);
-    set_foreground(15);
+    set_colours(colour::white, colour::black);
     clear_field(phone_field);
     goto_field(phone_field);
     cursor_printf("%s", settings.phonenumber);
@@ -65,20 +64,20 @@ int run_launcher(int argc, char** argv)
         begin_menu(main_menu);
         int16_t id = run_menu();
         switch (last_key) {
-        case 13:
-        case 32: main_action(id); break;
-        case 27:
+        case menu_key::enter:
+        case menu_key::space: main_action(id); break;
+        case menu_key::esc:
             save_settings();
             done = true;
             break;
-        case 0x3B:
+        case menu_key::f1:
             leave_main_window();
             launch_game(0);
-        case 0x44:
+        case menu_key::f10:
             leave_main_window();
             launch_game(1);
-        case 0x3C: take_number_from_phone_book(); break;
-        case 0x3D: add_wads_dialog(); break;
+        case menu_key::f2: take_number_from_phone_book(); break;
+        case menu_key::f3: add_wads_dialog(); break;
         default: break;
         }
     }

@@ -5,19 +5,21 @@
 #include "files/settings.h"
 #include "screen/console.h"
 
-const Field phone_field{0, 48, 8, 15, 0, 0, 0, 0};
-const Field zolt2_map_field{0, 53, 12, 3, 0, 0, 0, 0};
-const Field tavir_map_field{0, 53, 13, 3, 0, 0, 0, 0};
-const Field class_field{0, 55, 13, 7, 0, 0, 0, 0};
-const Field timer_field{0, 27, 19, 3, 0, 0, 0, 0};
-const Field skill_field{0, 49, 17, 2, 0, 0, 0, 0};
-const Field turbo_field{0, 49, 19, 4, 0, 0, 0, 0};
+//                                  x   y  width
+const Field phone_field = field_at(48, 8, 15);
+const Field zolt2_map_field = field_at(53, 12, 3);
+const Field tavir_map_field = field_at(53, 13, 3);
+const Field class_field = field_at(55, 13, 7);
+const Field timer_field = field_at(27, 19, 3);
+const Field skill_field = field_at(49, 17, 2);
+const Field turbo_field = field_at(49, 19, 4);
 
 const char class_names[4][12] = {"/Fighter", "/Cleric ", "/Mage   ", "/Random "};
 
 namespace {
 
 // The options of each group, in the order of the group's main-window items.
+// Each option: {x, y, value}.
 constexpr RadioOption connect_type_options[] = {{18, 6, 0}, {18, 7, 1}, {18, 8, 2}};
 constexpr RadioOption players_options[] = {{18, 10, 2}, {18, 11, 3}, {18, 12, 4}};
 constexpr RadioOption game_type_options[] = {{18, 14, 0}, {18, 15, 1}, {18, 16, 2}};
@@ -34,7 +36,7 @@ constexpr RadioOption wads_options[] = {{54, 18, 1}};
 template <size_t N>
 constexpr RadioGroup group(const RadioOption (&options)[N], int16_t* target)
 {
-    return {options, static_cast<int16_t>(N), target, 14, 1};
+    return {options, static_cast<int16_t>(N), target, colour::yellow, colour::blue};
 }
 
 constexpr std::array<RadioGroup, radio_group_count> groups{{
@@ -110,8 +112,7 @@ void draw_radio_groups()
 
 void draw_value_fields()
 {
-    set_foreground(15);
-    set_background(0);
+    set_colours(colour::white, colour::black);
     write_number_field(settings.skill, settings.skill_on, skill_field);
     write_number_field(settings.turbo, settings.turbo_on, turbo_field);
     write_number_field(settings.timer, settings.timer_on, timer_field);
@@ -119,7 +120,7 @@ void draw_value_fields()
         goto_field(phone_field);
         cursor_write(settings.phonenumber);
     }
-    set_background(1);
+    set_background(colour::blue);
     draw_warp_values();
     park_cursor();
 }

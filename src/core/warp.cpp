@@ -2,26 +2,27 @@
 
 #include <array>
 
-#include "files/settings.h"
 #include "core/status_display.h"
+#include "files/settings.h"
 #include "files/settings_file.h"
 #include "screen/console.h"
 #include "screen/layers.h"
 #include "screen/line_editor.h"
 #include "screen/menu.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 
 namespace {
 
 // The class names of "Select Class"; Left and Right lead to Fighter.
 constexpr std::array<MenuItem, 4> class_items{{
+    // id  x   y  width left right up down
     {0, 45, 10, 12, 0, 0, 0, 0}, // Fighter
     {1, 45, 11, 12, 0, 0, 0, 0}, // Cleric
     {2, 45, 12, 12, 0, 0, 0, 0}, // Mage
     {3, 45, 13, 12, 0, 0, 0, 0}, // Random
 }};
 
-constexpr Menu class_menu_start{class_items.data(), 0, 4, 0x7F};
+constexpr Menu class_menu_start{class_items.data(), 0, 4, highlight_attr};
 Menu class_menu = class_menu_start;
 
 void write_at(int col, int row, const char* text)
@@ -89,7 +90,7 @@ int read_digit(int col, int row, char low, char high)
     for (;;) {
         set_cursor(col, row);
         int c = read_char();
-        if (c == 27) return 0;
+        if (c == menu_key::esc) return 0;
         if (c >= low && c <= high) return c;
     }
 }
@@ -118,8 +119,7 @@ void type_map(const Field& field)
     edit_line(field, scratch_text, 3);
     settings.episode = 0;
     settings.map = leading_number(scratch_text);
-    set_foreground(15);
-    set_background(1);
+    set_colours(colour::white, colour::blue);
 }
 
 void zolt2_map_entry()
@@ -143,8 +143,7 @@ void tavir_map_entry()
         return;
     }
     settings.class_ = class_picker();
-    set_foreground(15);
-    set_background(1);
+    set_colours(colour::white, colour::blue);
     goto_field(class_field);
     cursor_write(class_names[settings.class_]);
     park_cursor();
@@ -157,8 +156,7 @@ void warp_entry(int16_t id)
     settings.class_ = -1;
     settings.warp_mode = radio_group(map_warping_group).options[id - 14].value;
     draw_radio_groups();
-    set_foreground(15);
-    set_background(1);
+    set_colours(colour::white, colour::blue);
     if (id == 14)
         episode_and_map_entry();
     else if (id == 15)
@@ -176,7 +174,7 @@ int16_t class_picker()
     do {
         begin_menu(class_menu);
         chosen = run_menu();
-    } while (last_key != 13);
+    } while (last_key != menu_key::enter);
     pop_layer();
     return chosen;
 }

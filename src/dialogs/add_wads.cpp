@@ -8,7 +8,7 @@
 #include "screen/layers.h"
 #include "screen/line_editor.h"
 #include "screen/menu.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr std::array<MenuItem, wad_slots> make_items()
 }
 
 constexpr std::array<MenuItem, wad_slots> slot_items = make_items();
-constexpr Menu list_menu_start{slot_items.data(), 0, wad_slots, 0x7F};
+constexpr Menu list_menu_start{slot_items.data(), 0, wad_slots, highlight_attr};
 Menu list_menu = list_menu_start;
 
 void park() { set_cursor(17, 22); }
@@ -32,8 +32,7 @@ void show_name(int slot) { show_in_field(slot_items[slot], settings.WadList[slot
 
 void redraw_slot(int slot)
 {
-    set_foreground(15);
-    set_background(1);
+    set_colours(colour::white, colour::blue);
     clear_field(slot_items[slot]);
     show_name(slot);
     park();
@@ -67,16 +66,15 @@ void edit_slot(int slot)
     std::memcpy(work, settings.WadList[slot], sizeof work);
     int16_t ending = edit_line(slot_items[slot], work, shown_cells);
     to_upper_case(work);
-    if (ending == 13) store_name(slot, work);
+    if (ending == menu_key::enter) store_name(slot, work);
     redraw_slot(slot);
-    if (ending == 13) count_names();
+    if (ending == menu_key::enter) count_names();
 }
 
 void delete_slot(int slot)
 {
     std::memset(settings.WadList[slot], 0, wad_name_size);
-    set_foreground(15);
-    set_background(1);
+    set_colours(colour::white, colour::blue);
     clear_field(slot_items[slot]);
     count_names();
     park();
@@ -88,16 +86,15 @@ void add_wads_dialog()
 {
     push_layer();
     draw_window(window_desc(WindowId::add_wads));
-    set_foreground(15);
-    set_background(1);
+    set_colours(colour::white, colour::blue);
     for (int slot = 0; slot < wad_slots; ++slot) show_name(slot);
     park();
     for (;;) {
         begin_menu(list_menu);
         int16_t slot = run_menu();
-        if (last_key == 27) break;
-        if (last_key == 13) edit_slot(slot);
-        if (last_key == 0x53) delete_slot(slot);
+        if (last_key == menu_key::esc) break;
+        if (last_key == menu_key::enter) edit_slot(slot);
+        if (last_key == menu_key::del) delete_slot(slot);
     }
     pop_layer();
 }

@@ -8,7 +8,7 @@
 #include "screen/layers.h"
 #include "screen/line_editor.h"
 #include "screen/menu.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 
 char dial_result[16];
 
@@ -19,10 +19,11 @@ constexpr int first_list_row = 7; // 0-based screen row of list row 0
 
 // Name and Number of the entry window; each is also the field edited.
 constexpr std::array<MenuItem, 2> entry_items{{
+    // id  x   y  width left right up down
     {0, 17, 12, 28, -1, 1, 0, 0},
     {1, 46, 12, 18, 0, -1, 0, 0},
 }};
-constexpr Menu entry_menu_start{entry_items.data(), 0, 2, 0x7F};
+constexpr Menu entry_menu_start{entry_items.data(), 0, 2, highlight_attr};
 Menu entry_menu = entry_menu_start;
 
 struct ListState {
@@ -87,9 +88,8 @@ void edit_entry_field(const MenuItem& item, char* value, int size, int limit)
 {
     char work[phone_name_size];
     std::memcpy(work, value, static_cast<size_t>(size));
-    if (edit_line(item, work, limit) == 13) std::memcpy(value, work, static_cast<size_t>(size));
-    set_foreground(15);
-    set_background(1);
+    if (edit_line(item, work, limit) == menu_key::enter) std::memcpy(value, work, static_cast<size_t>(size));
+    set_colours(colour::white, colour::blue);
     clear_field(item);
     goto_field(item);
     cursor_write(value);
@@ -125,13 +125,13 @@ EntryEnd entry_window()
     while (end == EntryEnd::open) {
         begin_menu(entry_menu);
         int16_t id = run_menu();
-        if (last_key == 13 && id == 0)
+        if (last_key == menu_key::enter && id == 0)
             edit_entry_field(entry_items[0], slot.name, phone_name_size, 28);
-        else if (last_key == 13 && id == 1)
+        else if (last_key == menu_key::enter && id == 1)
             edit_entry_field(entry_items[1], slot.number, phone_number_size, 16);
-        else if (last_key == 27)
+        else if (last_key == menu_key::esc)
             end = EntryEnd::closed;
-        else if (last_key == 0x44)
+        else if (last_key == menu_key::f10)
             end = accept_entry(slot);
     }
     pop_layer();
@@ -168,19 +168,18 @@ int16_t phone_book_dialog()
     set_cursor(1, 25);
     ListState s{0, 0, 0};
     for (bool done = false; !done;) {
-        set_foreground(11);
-        set_background(1);
+        set_colours(colour::light_cyan, colour::blue);
         draw_phone_rows(s.top_index);
-        set_row_attributes(16, first_list_row + s.previous_bar_row, 48, 0x1B);
+        set_row_attributes(16, first_list_row + s.previous_bar_row, 48, list_text_attr);
         s.previous_bar_row = s.bar_row;
-        set_row_attributes(16, first_list_row + s.bar_row, 48, 0x7F);
+        set_row_attributes(16, first_list_row + s.bar_row, 48, highlight_attr);
         switch (scan_code_of(read_key_word_extended())) {
-        case 0x01: done = true; break;
-        case 0x1C:
+        case scan::esc: done = true; break;
+        case scan::enter:
             build_dial_result(phone_book.records[s.top_index + s.bar_row].number);
             done = true;
             break;
-        case 0x3B:
+        case scan::f1:
             if (phone_book.count >= phone_records) {
                 click(2500, 3); // no spare slot for a new entry
             } else if (entry_window() == EntryEnd::save_failed) {
@@ -188,10 +187,10 @@ int16_t phone_book_dialog()
                 done = true;
             }
             break;
-        case 0x48: move_up(s); break;
-        case 0x49: page_up(s); break;
-        case 0x50: move_down(s, phone_book.count); break;
-        case 0x51: page_down(s, phone_book.count); break;
+        case scan::up: move_up(s); break;
+        case scan::pgup: page_up(s); break;
+        case scan::down: move_down(s, phone_book.count); break;
+        case scan::pgdn: page_down(s, phone_book.count); break;
         default: break;
         }
     }

@@ -54,6 +54,8 @@ bool name_less(const PhoneRecord& a, const PhoneRecord& b)
     return std::strcmp(a.name, b.name) < 0; // bytes as unsigned values
 }
 
+// Deliberate: an exchange sort, pass after pass until nothing moves, which
+// orders records of equal names as the PC launcher does.
 void sort_by_name()
 {
     bool exchanged = true;

@@ -14,7 +14,25 @@ struct Cell {
     friend constexpr bool operator==(Cell, Cell) = default;
 };
 
-inline constexpr Cell blank_cell{0x20, 0x07};
+// The PC's sixteen colours; the background takes the first eight only.
+namespace colour {
+inline constexpr int black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6, light_grey = 7;
+inline constexpr int dark_grey = 8, light_blue = 9, light_green = 10, light_cyan = 11, light_red = 12;
+inline constexpr int light_magenta = 13, yellow = 14, white = 15;
+} // namespace colour
+
+constexpr uint8_t attribute_of(int foreground, int background)
+{
+    return static_cast<uint8_t>((background & 7) << 4 | (foreground & 15));
+}
+
+// The attributes the program writes into cells itself.
+inline constexpr uint8_t highlight_attr = attribute_of(colour::white, colour::light_grey);
+inline constexpr uint8_t shadow_attr = attribute_of(colour::dark_grey, colour::black);
+inline constexpr uint8_t marker_attr = attribute_of(colour::yellow, colour::blue);
+inline constexpr uint8_t list_text_attr = attribute_of(colour::light_cyan, colour::blue);
+
+inline constexpr Cell blank_cell{0x20, attribute_of(colour::light_grey, colour::black)};
 
 constexpr int foreground_of(uint8_t attr) { return attr & 0x0F; }
 constexpr int background_of(uint8_t attr) { return (attr >> 4) & 0x07; }

@@ -111,6 +111,12 @@ void set_background(int colour)
 {
     console.text_attr = static_cast<uint8_t>((console.text_attr & 0x8F) | ((colour & 0x07) << 4));
 }
+void set_colours(int foreground, int background)
+{
+    set_foreground(foreground);
+    set_background(background);
+}
+
 uint8_t text_attribute() { return console.text_attr; }
 
 void cursor_write(const char* text)

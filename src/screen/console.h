@@ -33,6 +33,8 @@ int cursor_col();
 int cursor_row();
 void set_foreground(int colour);
 void set_background(int colour);
+// Both colours of the text attribute, the foreground first.
+void set_colours(int foreground, int background);
 uint8_t text_attribute();
 // Formatted text at the cursor in the text attribute; every byte is shown as
 // its glyph.

@@ -29,5 +29,10 @@ inline constexpr KeyWord f12 = 0x8600;
 constexpr KeyWord f(int n) { return static_cast<KeyWord>((0x3A + n) << 8); } // F1 to F10
 } // namespace key
 
+// Scan codes of the keys the extended-keyboard read is looked at for.
+namespace scan {
+inline constexpr uint8_t esc = 0x01, enter = 0x1C, f1 = 0x3B, up = 0x48, pgup = 0x49, down = 0x50, pgdn = 0x51;
+} // namespace scan
+
 constexpr uint8_t scan_code_of(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
 constexpr uint8_t char_of(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }

@@ -39,8 +39,8 @@ int16_t layer_depth() { return layers.depth; }
 
 void fatal_stop(const char* message)
 {
-    set_background(0);
-    set_foreground(7);
+    set_background(colour::black);
+    set_foreground(colour::light_grey);
     clear_screen();
     // The message must outlive the program's own screen, so the terminal is
     // given back before it is written.

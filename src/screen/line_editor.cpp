@@ -32,16 +32,16 @@ void clear_field(const Field& field)
 
 int16_t edit_line(const Field& field, char* buffer, int limit)
 {
-    set_background(0);
-    set_foreground(15);
+    set_background(colour::black);
+    set_foreground(colour::white);
     clear_field(field);
     show_in_field(field, buffer);
     for (;;) {
         KeyWord k = read_key_word();
         size_t length = std::strlen(buffer);
         switch (k) {
-        case key::esc: return 27;
-        case key::enter: return 13;
+        case key::esc: return menu_key::esc;
+        case key::enter: return menu_key::enter;
         case key::backspace:
         case key::left:
             if (length > 0) {
@@ -49,6 +49,8 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
                 clear_field(field);
                 show_in_field(field, buffer);
             }
+            // Deliberate: the error tone sounds also when a character was
+            // deleted, as the PC launcher does.
             error_tone();
             continue;
         case key::right: error_tone(); continue;

@@ -39,7 +39,7 @@ int16_t finish(int16_t key, bool store, int hz)
     last_key = key;
     if (store) nav.menu->current = nav.index;
     click(hz, 10);
-    return key == 27 ? -1 : nav.item->id;
+    return key == menu_key::esc ? -1 : nav.item->id;
 }
 
 } // namespace
@@ -56,27 +56,29 @@ void begin_menu(Menu& menu)
 int16_t run_menu()
 {
     for (;;) {
+        // Deliberate: the character is taken as a signed byte, so the
+        // bytes of 128 and above never match the table.
         auto c = static_cast<int16_t>(static_cast<int8_t>(read_char()));
         const MenuItem& it = *nav.item;
         switch (c) {
-        case 13:
-        case 32: return finish(c, true, 2000);
-        case 27: return finish(c, false, 3000);
-        case 0x3B:
-        case 0x3C:
-        case 0x3D:
-        case 0x44:
-        case 0x53: return finish(c, true, 50);
-        case 0x48:
+        case menu_key::enter:
+        case menu_key::space: return finish(c, true, 2000);
+        case menu_key::esc: return finish(c, false, 3000);
+        case menu_key::f1:
+        case menu_key::f2:
+        case menu_key::f3:
+        case menu_key::f10:
+        case menu_key::del: return finish(c, true, 50);
+        case menu_key::up:
             if (nav.index != 0) move_to(it.up == 0 ? static_cast<int16_t>(nav.index - 1) : it.up);
             break;
-        case 0x50:
+        case menu_key::down:
             if (nav.index != nav.menu->count - 1) move_to(it.down == 0 ? static_cast<int16_t>(nav.index + 1) : it.down);
             break;
-        case 0x4B:
+        case menu_key::left:
             if (it.left != -1) move_to(it.left);
             break;
-        case 0x4D:
+        case menu_key::right:
             if (it.right != -1) move_to(it.right);
             break;
         default: break;

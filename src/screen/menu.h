@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "screen/cell.h"
+
 struct MenuItem {
     int16_t id;
     int16_t x;
@@ -21,6 +23,14 @@ struct Menu {
     int16_t count;
     uint8_t attribute;
 };
+
+// The characters run_menu acts on: Enter, Space and Esc as themselves, the
+// other keys as the character of their scan code, so the typed ";" is F1.
+namespace menu_key {
+inline constexpr int16_t enter = 13, space = 32, esc = 27;
+inline constexpr int16_t f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f10 = 0x44, del = 0x53;
+inline constexpr int16_t up = 0x48, left = 0x4B, right = 0x4D, down = 0x50;
+} // namespace menu_key
 
 // The character that ended the last run_menu: 13, 32, 27, or the scan code
 // character of F1 (0x3B), F2 (0x3C), F3 (0x3D), F10 (0x44) or Del (0x53).

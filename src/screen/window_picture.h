@@ -10,7 +10,7 @@
 
 #include "screen/cell.h"
 #include "screen/cp437.h"
-#include "screen/window.h"
+#include "screen/window_renderer.h"
 
 struct WindowPicture {
     int width;

@@ -9,7 +9,7 @@
 
 #include "e2e/tmux_session.h"
 #include "screen/cp437.h"
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 #include "support/default_main_window.h"
 
 namespace {

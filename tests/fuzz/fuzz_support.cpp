@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "files/settings.h"
 #include "files/phone_book.h"
+#include "files/settings.h"
 
 void require(bool holds, const char* what)
 {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 
 inline constexpr std::pair<int, int> radio_marker_cells[] = {
     {18, 6}, {18, 7}, {18, 8}, {18, 10}, {18, 11}, {18, 12}, {18, 14}, {18, 15}, {18, 16}, {18, 18}, {18, 19},

@@ -10,8 +10,8 @@
 
 #include "core/program.h"
 #include "files/settings.h"
-#include "support/screen_text.h"
 #include "screen/console.h"
+#include "support/screen_text.h"
 
 ScenarioResult run_scenario(ScriptedPlatform& platform, std::vector<std::string> args, const Screen* user_screen)
 {

@@ -1,4 +1,4 @@
-#include "screen/windows.h"
+#include "screen/stored_windows.h"
 
 #include <array>
 

@@ -1,10 +1,8 @@
-#include "screen/window.h"
+#include "screen/window_renderer.h"
 
 #include "screen/console.h"
 
 namespace {
-
-constexpr uint8_t shadow_attr = 0x08;
 
 int signed_byte(uint8_t b) { return static_cast<int8_t>(b); }
 
