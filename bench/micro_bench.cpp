@@ -21,22 +21,20 @@
 #include "screen/line_editor.h"
 #include "screen/menu.h"
 #include "screen/stored_windows.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
 BenchPlatform platform;
 
-// A scratch directory in memory where there is one, for the file benchmarks.
+// A scratch directory for the file benchmarks, removed at the end.
 void enter_scratch_directory()
 {
-    static bool entered = false;
-    if (entered) return;
-    char pattern[] = "/dev/shm/bb-bench-XXXXXX";
-    char fallback[] = "/tmp/bb-bench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) dir = mkdtemp(fallback);
-    if (!dir || chdir(dir) != 0) std::abort();
-    entered = true;
+    static ScratchDirectory* dir = nullptr;
+    if (dir) return;
+    dir = new ScratchDirectory("bb-bench");
+    if (chdir(dir->path().c_str()) != 0) std::abort();
+    std::atexit([] { delete dir; });
 }
 
 void fresh(const KeyWord* keys = nullptr, size_t count = 0)

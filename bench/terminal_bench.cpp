@@ -23,6 +23,7 @@
 #include "core/program.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
+#include "support/scratch_directory.h"
 #include "support/scripted_platform.h"
 
 namespace {
@@ -363,8 +364,8 @@ int main(int argc, char** argv)
     std::string launcher = realpath(argv[1], resolved) ? resolved : argv[1];
     std::string preload = realpath(argv[2], resolved) ? resolved : argv[2];
     int runs = argc > 3 ? std::atoi(argv[3]) : 15;
-    char pattern[] = "/tmp/bb-terminal-bench-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    ScratchDirectory scratch("bb-terminal-bench");
+    const std::string& dir = scratch.path();
 
     // The in-process run writes its settings file: in the scratch directory,
     // from the defaults.
@@ -414,6 +415,5 @@ int main(int argc, char** argv)
     std::printf("  %-44s %10.2f\n", "bytes per highlight move", ours.bytes[0].median() / peer.move_bytes.median());
     std::printf("  %-44s %10.2f\n", "Esc to exit", ours.esc_to_exit_ms.median() / peer.esc_to_exit_ms.median());
     std::printf("  %-44s %10.2f\n", "peak memory", ours.peak_kib.median() / peer.peak_kib.median());
-    std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

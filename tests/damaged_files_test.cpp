@@ -19,6 +19,8 @@ struct SettingsCase {
     int16_t nettype = 0;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedSettings : public InScratchDirectory, public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(DamagedSettings, HaveADefinedResult)
@@ -68,6 +70,8 @@ struct BookCase {
     int16_t count;
     std::string first_name;
 };
+
+void PrintTo(const BookCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedBook : public InScratchDirectory, public ::testing::WithParamInterface<BookCase> {};
 

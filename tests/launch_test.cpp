@@ -20,6 +20,8 @@ struct ResponseCase {
     const char* lines; // with "\n" for each line end
 };
 
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
+
 class ResponseFile : public WithFreshProgram, public ::testing::WithParamInterface<ResponseCase> {
 protected:
     void SetUp() override
@@ -130,6 +132,8 @@ struct FailedStartCase {
     KeyWord key;
     const char* message;
 };
+
+void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedStart : public Start, public ::testing::WithParamInterface<FailedStartCase> {};
 

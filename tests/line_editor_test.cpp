@@ -5,8 +5,8 @@
 
 #include "screen/console.h"
 #include "screen/line_editor.h"
-#include "support/scripted_platform.h"
 #include "support/screen_text.h"
+#include "support/scripted_platform.h"
 
 namespace {
 
@@ -19,6 +19,8 @@ struct EditCase {
     int16_t result;
     int tones;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEditor : public ::testing::TestWithParam<EditCase> {};
 

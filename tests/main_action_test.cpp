@@ -31,6 +31,8 @@ struct ActionCase {
     std::vector<CellsShown> cells;
 };
 
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
+
 // Runs the keys from a start with the `loaded` settings, then moves the
 // highlight out of the way (it recolours the fields of its item) and checks
 // the cells shown and that the cursor is parked.
@@ -138,6 +140,8 @@ struct WarpCase {
     std::vector<CellsShown> cells;
 };
 
+void PrintTo(const WarpCase& c, std::ostream* os) { *os << c.name; }
+
 class Warp : public InScratchDirectory, public ::testing::WithParamInterface<WarpCase> {};
 
 TEST_P(Warp, EntriesLeadToTheirStates)
@@ -224,6 +228,8 @@ struct StartCase {
     int16_t warp_mode;
     std::vector<CellsShown> cells;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartUpDisplay : public InScratchDirectory, public ::testing::WithParamInterface<StartCase> {};
 

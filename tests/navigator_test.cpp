@@ -32,6 +32,8 @@ struct MoveCase {
     bool clicks;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << "item " << c.start << ", key 0x" << std::hex << c.key; }
+
 class MainMenuMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MainMenuMove, FollowsTheLinks)
@@ -78,6 +80,8 @@ struct EndCase {
     bool stores;
     int hz;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << "key 0x" << std::hex << c.key; }
 
 class MainMenuEnd : public ::testing::TestWithParam<EndCase> {};
 

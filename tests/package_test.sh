@@ -14,7 +14,7 @@ grep -q ' ./usr/share/man/man6/battlebroker.6.gz$' <<<"$contents" || fail "no ma
 [[ $(dpkg-deb -f "$deb" Package) == battlebroker ]] || fail "wrong name"
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "not in section games"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libncursesw6 libtinfo6; do grep -q "$lib" <<<"$depends" || fail "does not depend on $lib"; done
+for lib in libc6 libtinfo6; do grep -q "$lib" <<<"$depends" || fail "does not depend on $lib"; done
 # Every shared library the program needs is one of the dependencies.
 dpkg-deb -x "$deb" "$work/unpacked"
 for needed in $(objdump -p "$work/unpacked/usr/games/battlebroker" | awk '/NEEDED/ {print $2}'); do

@@ -10,6 +10,8 @@ struct CharCase {
     KeyWord word;
 };
 
+void PrintTo(const CharCase& c, std::ostream* os) { *os << "U+" << std::hex << static_cast<unsigned>(c.ch) << " as " << c.word; }
+
 class CharKeys : public ::testing::TestWithParam<CharCase> {};
 
 TEST_P(CharKeys, MapLikeAUsKeyboard) { EXPECT_EQ(pc_key_for_char(GetParam().ch), GetParam().word); }

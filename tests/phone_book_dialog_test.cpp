@@ -44,6 +44,8 @@ struct MoveCase {
     int top_index, bar_row;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.records << " records, " << c.keys.size() << " keys"; }
+
 class ListMovement : public PhoneBookDialog, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(ListMovement, ScrollsUnderTheBar)

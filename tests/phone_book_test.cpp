@@ -35,6 +35,8 @@ struct ReadCase {
     std::vector<Record> expected; // sorted
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class Reading : public PhoneBookFile, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(Reading, GivesTheRecordsAndCount)

@@ -99,6 +99,8 @@ struct NumberCase {
     int16_t expected;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << "\"" << c.value << "\""; }
+
 class NumberValues : public SettingsFile, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberValues, TakeTheLeadingNumberToSixteenBits)
@@ -118,6 +120,8 @@ struct DamagedCase {
     std::string text;
     const char* message;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public InScratchDirectory, public ::testing::WithParamInterface<DamagedCase> {};
 

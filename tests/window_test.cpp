@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "screen/console.h"
-#include "screen/window_renderer.h"
 #include "screen/stored_windows.h"
-#include "support/scripted_platform.h"
+#include "screen/window_renderer.h"
 #include "support/screen_text.h"
+#include "support/scripted_platform.h"
 
 namespace {
 
@@ -39,6 +39,8 @@ struct DecodeCase {
     const char* text;    // the window's row (x 0 to 5, y 0), '.' where nothing is written
     const char* colours; // as row_colours gives them for that row
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -95,6 +97,8 @@ struct ShadowCase {
     bool drawn;
 };
 
+void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.name; }
+
 class Shadow : public ::testing::TestWithParam<ShadowCase> {};
 
 TEST_P(Shadow, IsDrawnWholeOrNotAtAll)
@@ -129,6 +133,8 @@ struct StoredWindowCase {
     WindowId id;
     int width, height, x, y;
 };
+
+void PrintTo(const StoredWindowCase& c, std::ostream* os) { *os << "window " << static_cast<int>(c.id); }
 
 class StoredWindow : public ::testing::TestWithParam<StoredWindowCase> {};
 

@@ -87,9 +87,14 @@ struct Formatter {
 
     void percent()
     {
+        // Flags, width and precision; "-" and "+" are flags only after ":",
+        // operators otherwise.
         const char* spec = p;
-        if (*p == ':') ++p;
-        while (*p == '-' || *p == '+' || *p == '#' || *p == ' ' || (*p >= '0' && *p <= '9') || *p == '.') ++p;
+        if (*p == ':') {
+            ++p;
+            while (*p == '-' || *p == '+' || *p == '#' || *p == ' ') ++p;
+        }
+        while (*p == '#' || *p == ' ' || (*p >= '0' && *p <= '9') || *p == '.') ++p;
         char c = *p ? *p++ : '\0';
         size_t spec_length = static_cast<size_t>(p - 1 - spec);
         if (spec_length > 0 && spec[0] == ':') ++spec, --spec_length;

@@ -2,6 +2,8 @@
 // a pseudo-terminal: each must reach the program as the right PC key word.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -42,11 +45,10 @@ class KeyTable : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/bb-keys-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<ScratchDirectory>("bb-keys");
+        dir = scratch->path();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { scratch.reset(); }
 
     std::vector<std::string> run(const std::vector<std::string>& sequences, bool extended)
     {
@@ -81,6 +83,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    std::unique_ptr<ScratchDirectory> scratch;
     std::string dir;
 };
 

@@ -2,6 +2,8 @@
 // comes back as it was, and no file is written or left half written.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -12,6 +14,7 @@
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -38,13 +41,14 @@ struct SignalCase {
     int expected_status;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.state.name << " " << sigabbrev_np(c.sig); }
+
 class Signals : public ::testing::TestWithParam<SignalCase> {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/bb-signal-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<ScratchDirectory>("bb-signal");
+        dir = scratch->path();
         std::ofstream(dir + "/MODEM.NUM") << "Amy\r\n1\r\n\r\n";
         std::ofstream(dir + "/session.sh") << "printf 'shell text before\\n'\n"
                                               "stty -g > stty.before\n"
@@ -55,7 +59,7 @@ protected:
                                               "echo \"EXIT $s\"\n"
                                               "exec sleep 60\n";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { scratch.reset(); }
     std::string read(const std::string& name)
     {
         std::ifstream in(dir + "/" + name);
@@ -74,6 +78,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    std::unique_ptr<ScratchDirectory> scratch;
     std::string dir;
 };
 

@@ -2,6 +2,8 @@
 // it, and the terminal it leaves behind.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "screen/cp437.h"
 #include "screen/stored_windows.h"
 #include "support/default_main_window.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -38,11 +41,10 @@ class RealTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/bb-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<ScratchDirectory>("bb-e2e");
+        dir = scratch->path();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { scratch.reset(); }
 
     // A shell script that shows some text, waits for one key, runs the
     // launcher and reports how it ended.
@@ -76,6 +78,7 @@ protected:
         return s.str();
     }
 
+    std::unique_ptr<ScratchDirectory> scratch;
     std::string dir;
 };
 
@@ -242,6 +245,8 @@ struct BadProgramCase {
     mode_t mode; // 0: no such file
 };
 
+void PrintTo(const BadProgramCase& c, std::ostream* os) { *os << c.name; }
+
 class BadProgram : public RealTerminal, public ::testing::WithParamInterface<BadProgramCase> {};
 
 TEST_P(BadProgram, GivesItsMessageOnTheRestoredTerminal)
@@ -268,6 +273,8 @@ struct MoveCase {
     std::vector<std::string> keys; // tmux key names, or "text:..." for typed characters
     int x, y, width;               // the item highlighted afterwards
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) { for (const std::string& k : c.keys) *os << k << " "; }
 
 class Moves : public RealTerminal, public ::testing::WithParamInterface<MoveCase> {};
 

@@ -2,6 +2,8 @@
 // another size, and text from files that tries to be a control sequence.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -18,12 +21,12 @@ class Variety : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/bb-variety-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<ScratchDirectory>("bb-variety");
+        dir = scratch->path();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { scratch.reset(); }
     void write(const std::string& name, const std::string& bytes) { std::ofstream(dir + "/" + name, std::ios::binary) << bytes; }
+    std::unique_ptr<ScratchDirectory> scratch;
     std::string dir;
 };
 

@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_support.h"
 
+#include "support/scratch_directory.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +20,13 @@ void require(bool holds, const char* what)
 
 void enter_fuzz_directory()
 {
-    static bool entered = false;
-    if (entered) return;
-    char pattern[] = "/dev/shm/bb-fuzz-XXXXXX";
-    char fallback[] = "/tmp/bb-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) dir = mkdtemp(fallback);
-    require(dir != nullptr && chdir(dir) == 0, "a scratch directory");
-    entered = true;
+    // The directory lives as long as the process: a fuzzer's run ends with
+    // exit, and the directory goes with it.
+    static ScratchDirectory* dir = nullptr;
+    if (dir) return;
+    dir = new ScratchDirectory("bb-fuzz");
+    require(chdir(dir->path().c_str()) == 0, "a scratch directory");
+    std::atexit([] { delete dir; });
 }
 
 void lay_file(const char* name, const uint8_t* bytes, size_t size)

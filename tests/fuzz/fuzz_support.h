@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// Makes (once) and enters a scratch directory, preferably in memory.
+// Makes (once) and enters a scratch directory, removed when the process ends.
 void enter_fuzz_directory();
 // Writes `name` with exactly these bytes, or removes it when `bytes` is null.
 void lay_file(const char* name, const uint8_t* bytes, size_t size);

@@ -3,6 +3,7 @@
 // same for "MODEM.NUM", then one byte a key.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "files/settings.h"
@@ -40,22 +41,39 @@ const uint8_t* take_file(const uint8_t*& data, size_t& size, size_t& length)
     return file;
 }
 
-} // namespace
+// What one run showed and did; two runs of one input must agree on it, or
+// some state outlives the reset between them.
+struct Outcome {
+    std::vector<uint64_t> screens; // a hash of the screen shown at each key
+    std::string out;
+    int status = -1;
+    bool ran_out = false;
+    std::vector<Click> clicks;
+    std::string started;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+uint64_t hash_of(const Screen& s)
 {
-    enter_fuzz_directory();
-    size_t length;
-    const uint8_t* cfg = take_file(data, size, length);
-    lay_file("CM.CFG", cfg, length);
-    const uint8_t* book = take_file(data, size, length);
-    lay_file("MODEM.NUM", book, length);
+    uint64_t h = 1469598103934665603ull;
+    for (const Cell& c : s) h = (h ^ (c.ch | c.attr << 8)) * 1099511628211ull;
+    return h;
+}
+
+Outcome run_once(const uint8_t* cfg, size_t cfg_length, const uint8_t* book, size_t book_length, const uint8_t* data, size_t size)
+{
+    lay_file("CM.CFG", cfg, cfg_length);
+    lay_file("MODEM.NUM", book, book_length);
     lay_file("bb$$$.tmp", nullptr, 0);
     lay_file("ZOLT.EXE", reinterpret_cast<const uint8_t*>(""), 0);
 
+    Outcome o;
     ScriptedPlatform p;
     p.start_succeeds = size % 2 == 0;
-    for (size_t i = 0; i < size; ++i) p.keys({keys[data[i] % key_count]});
+    for (size_t i = 0; i < size; ++i) {
+        p.keys({keys[data[i] % key_count]});
+        p.then([&] { o.screens.push_back(hash_of(p.shown)); });
+    }
     reset_program_state();
     console_attach(p);
     char name[] = "battlebroker";
@@ -69,9 +87,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!p.started_path.empty())
             require(p.started_path == "ZOLT.EXE" || p.started_path == settings.ser_exe || p.started_path == settings.ipx_exe,
                     "only the driver or the game is started");
+        o.status = e.status;
     } catch (const ScriptExhausted&) {
         require(layer_depth() >= 1 && layer_depth() <= 3, "between one and three layers while running");
+        o.ran_out = true;
     }
     check_texts_are_bounded();
+    o.out = p.out;
+    o.clicks = p.clicks;
+    o.started = p.started_path;
+    return o;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    enter_fuzz_directory();
+    size_t cfg_length, book_length;
+    const uint8_t* cfg = take_file(data, size, cfg_length);
+    const uint8_t* book = take_file(data, size, book_length);
+    Outcome first = run_once(cfg, cfg_length, book, book_length, data, size);
+    Outcome second = run_once(cfg, cfg_length, book, book_length, data, size);
+    require(first == second, "two runs of one input from a reset show and do the same");
     return 0;
 }

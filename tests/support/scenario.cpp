@@ -37,10 +37,8 @@ void InScratchDirectory::SetUp()
     char buf[PATH_MAX];
     ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
     old_dir_ = buf;
-    char pattern[] = "/tmp/bb-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    dir_ = std::make_unique<ScratchDirectory>("bb-test");
+    ASSERT_EQ(chdir(dir_->path().c_str()), 0);
 }
 
 void WithFreshProgram::SetUp()
@@ -54,8 +52,7 @@ void WithFreshProgram::SetUp()
 void InScratchDirectory::TearDown()
 {
     ASSERT_EQ(chdir(old_dir_.c_str()), 0);
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    dir_.reset();
 }
 
 void InScratchDirectory::write_file(const char* name, const std::string& bytes)

@@ -2,11 +2,13 @@
 // in a scratch directory of its own.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_directory.h"
 #include "support/scripted_platform.h"
 
 struct ScenarioResult {
@@ -59,7 +61,7 @@ protected:
 
 private:
     std::string old_dir_;
-    std::string dir_;
+    std::unique_ptr<ScratchDirectory> dir_;
 };
 
 // A scratch directory and a fresh program state with the defaults applied,

@@ -1,0 +1,67 @@
+// Bytes from a terminal into PC key words.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/key_decoder.h"
+
+namespace {
+
+struct DecodeCase {
+    const char* what;
+    std::string bytes;
+    bool final;
+    bool utf8;
+    Decoded result;
+    size_t used;
+    KeyWord word;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
+
+class DecodeKey : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeKey, GivesTheKeyAndTakesItsBytes)
+{
+    const DecodeCase& c = GetParam();
+    KeyDecoder d;
+    d.utf8 = c.utf8;
+    add_key_sequence(d, "\033OA", NamedKey::up);
+    add_key_sequence(d, "\177", NamedKey::backspace);
+    add_key_sequence(d, "\033[[A", NamedKey::f1);
+    add_key_sequence(d, "\033OA", NamedKey::down); // a second binding is passed over
+    add_common_key_sequences(d);
+    DecodeResult r = decode_key(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), c.final, false);
+    EXPECT_EQ(static_cast<int>(r.what), static_cast<int>(c.result));
+    EXPECT_EQ(r.used, c.used);
+    if (c.result == Decoded::key) {
+        EXPECT_EQ(r.word, c.word);
+    }
+}
+
+constexpr bool soon = false, final = true;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DecodeKey,
+    ::testing::Values(
+        DecodeCase{"entry sequence", "\033OA", soon, true, Decoded::key, 3, key::up},
+        DecodeCase{"common sequence after it", "\033[6~x", soon, true, Decoded::key, 4, key::pgdn},
+        DecodeCase{"prefix of a sequence waits", "\033[", soon, true, Decoded::need_more, 0, 0},
+        DecodeCase{"prefix of the linux F1 waits", "\033[[", soon, true, Decoded::need_more, 0, 0},
+        DecodeCase{"Esc alone waits", "\033", soon, true, Decoded::need_more, 0, 0},
+        DecodeCase{"Esc alone after the delay", "\033", final, true, Decoded::key, 1, key::esc},
+        DecodeCase{"Esc then Esc", "\033\033", final, true, Decoded::key, 1, key::esc},
+        DecodeCase{"Alt+d", "\033d", soon, true, Decoded::key, 2, 0x2000},
+        DecodeCase{"unknown sequence dropped whole", "\033[99;5~a", soon, true, Decoded::dropped, 7, 0},
+        DecodeCase{"unknown SS3 sequence dropped", "\033OZa", soon, true, Decoded::dropped, 3, 0},
+        DecodeCase{"single-byte entry sequence", "\177", soon, true, Decoded::key, 1, key::backspace},
+        DecodeCase{"a letter", "a", soon, true, Decoded::key, 1, 0x1E61},
+        DecodeCase{"Enter", "\r", soon, true, Decoded::key, 1, key::enter},
+        DecodeCase{"UTF-8 e-acute", "\xc3\xa9", soon, true, Decoded::key, 2, 0x0082},
+        DecodeCase{"half a UTF-8 character waits", "\xc3", soon, true, Decoded::need_more, 0, 0},
+        DecodeCase{"half a UTF-8 character at the end", "\xc3", final, true, Decoded::dropped, 1, 0},
+        DecodeCase{"a byte that starts no character", "\xff", soon, true, Decoded::dropped, 1, 0},
+        DecodeCase{"a character outside code page 437", "\xe2\x82\xac", soon, true, Decoded::dropped, 3, 0},
+        DecodeCase{"one byte a character outside UTF-8", "\xe9", soon, false, Decoded::key, 1, 0x0082}));
+
+} // namespace

@@ -1,0 +1,260 @@
+// The pure parts of the terminal platform: colours, parameterised strings
+// and the cell-difference encoder, on strings written out by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <term.h>
+
+#include "terminal/colours.h"
+#include "terminal/encoder.h"
+#include "terminal/param_string.h"
+
+namespace {
+
+std::string visible(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == 0x1B)
+            out += "\\E";
+        else if (c < 0x20)
+            out += "^" + std::string(1, static_cast<char>(c + 0x40));
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+struct PenCase {
+    ColourMode mode;
+    uint8_t attr;
+    Pen pen;
+};
+
+void PrintTo(const PenCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode) << ", attribute 0x" << std::hex << int(c.attr); }
+
+class PenFor : public ::testing::TestWithParam<PenCase> {};
+
+TEST_P(PenFor, IsThePenOfTheMode)
+{
+    const PenCase& c = GetParam();
+    Pen got = pen_for(c.mode, c.attr);
+    EXPECT_EQ(got.fg, c.pen.fg);
+    EXPECT_EQ(got.bg, c.pen.bg);
+    EXPECT_EQ(got.bold, c.pen.bold);
+    EXPECT_EQ(got.blink, c.pen.blink);
+    EXPECT_EQ(got.reverse, c.pen.reverse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PenFor,
+                         ::testing::Values(PenCase{ColourMode::palette256, 0x1F, {15, 1}},
+                                           PenCase{ColourMode::palette256, 0x9E, {14, 1, false, true}},
+                                           PenCase{ColourMode::ansi16, 0x08, {8, 0}},
+                                           PenCase{ColourMode::ansi8, 0x1E, {6, 1, true}},
+                                           PenCase{ColourMode::ansi8, 0x7F, {0, 7, true}},
+                                           PenCase{ColourMode::ansi8, 0x08, {7, 0, true}},
+                                           PenCase{ColourMode::mono, 0x70, {-1, -1, false, false, true}},
+                                           PenCase{ColourMode::mono, 0x1F, {-1, -1, true}},
+                                           PenCase{ColourMode::mono, 0x08, {-1, -1}}));
+
+TEST(Colours, EachPcColourHasItsNearestPaletteEntry)
+{
+    const short expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(nearest_palette_entry(pc_rgb[c]), expected[c]) << "PC colour " << c;
+    EXPECT_EQ(terminal_colour(ColourMode::ansi16, 9), 12) << "light blue is bright blue, ANSI 4 + 8";
+    EXPECT_EQ(terminal_colour(ColourMode::ansi8, 9), 4);
+}
+
+struct FormatCase {
+    const char* cap;
+    std::vector<int> params;
+    const char* expected; // nullptr: not for this formatter
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << visible(c.cap); }
+
+class FormatParam : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatParam, FormatsAsTerminfoMeansIt)
+{
+    const FormatCase& c = GetParam();
+    char out[64];
+    int n = format_param(c.cap, c.params.data(), static_cast<int>(c.params.size()), out, sizeof out);
+    if (!c.expected) {
+        EXPECT_EQ(n, -1);
+        return;
+    }
+    EXPECT_EQ(visible(std::string(out, n < 0 ? 0 : static_cast<size_t>(n))), visible(c.expected));
+}
+
+const char xterm_setaf[] = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, FormatParam,
+    ::testing::Values(FormatCase{"\033[%i%p1%d;%p2%dH", {3, 4}, "\033[4;5H"},
+                      FormatCase{"\033[%p1%dC", {12}, "\033[12C"},
+                      FormatCase{"%p1%c\033[%p2%{1}%-%db", {'x', 5}, "x\033[4b"},
+                      FormatCase{xterm_setaf, {1}, "\033[31m"},
+                      FormatCase{xterm_setaf, {9}, "\033[91m"},
+                      FormatCase{xterm_setaf, {200}, "\033[38;5;200m"},
+                      FormatCase{"\033=%p1%' '%+%c%p2%' '%+%c", {2, 3}, "\033=\"#"},
+                      FormatCase{"\033[%p1%03d", {7}, "\033[007"},
+                      FormatCase{"%p1%s", {0}, nullptr}));
+
+TEST(FormatParam, AgreesWithTheTerminalLibraryOnRealEntries)
+{
+    const char* caps[] = {"cup", "cuf", "cub", "cuu", "cud", "hpa", "vpa", "ech", "rep", "setaf", "setab"};
+    for (const char* type : {"xterm-256color", "xterm", "screen", "tmux-256color", "linux", "vt100", "vt52"}) {
+        int status = 0;
+        if (setupterm(type, -1, &status) != 0) continue;
+        for (const char* name : caps) {
+            char* cap = tigetstr(name);
+            if (!cap || cap == reinterpret_cast<char*>(-1)) continue;
+            for (int p : {0, 1, 7, 9, 15, 79, 200}) {
+                int params[2] = {p, p + 3};
+                if (std::strcmp(name, "rep") == 0) params[0] = 'x';
+                char ours[64];
+                ASSERT_GE(format_param(cap, params, 2, ours, sizeof ours), 0) << type << " " << name;
+                std::string theirs = tiparm(cap, params[0], params[1]);
+                EXPECT_EQ(visible(ours), visible(theirs)) << type << " " << name << " " << p;
+            }
+        }
+        del_curterm(cur_term);
+    }
+}
+
+TEST(StripPadding, RemovesTheMarksAndCountsWhatMustBeWaited)
+{
+    char out[64];
+    EXPECT_EQ(strip_padding("\033[H$<5>", out, sizeof out, true), 0);
+    EXPECT_STREQ(out, "\033[H");
+    EXPECT_EQ(strip_padding("\033[H$<5>", out, sizeof out, false), 5);
+    EXPECT_EQ(strip_padding("\033[J$<50/>x$<2.5*>", out, sizeof out, true), 50);
+    EXPECT_STREQ(out, "\033[Jx");
+    EXPECT_EQ(strip_padding("$<2.5*>", out, sizeof out, false), 3);
+    EXPECT_EQ(strip_padding("costs $<x> nothing", out, sizeof out, false), 0);
+    EXPECT_STREQ(out, "costs $<x> nothing") << "not a padding mark";
+}
+
+// ---- the encoder ----
+
+TerminalStrings xterm_strings()
+{
+    TerminalStrings s{};
+    std::strcpy(s.sgr0, "\033(B\033[m");
+    std::strcpy(s.bold, "\033[1m");
+    std::strcpy(s.blink, "\033[5m");
+    std::strcpy(s.rev, "\033[7m");
+    std::strcpy(s.civis, "\033[?25l");
+    std::strcpy(s.cnorm, "\033[?12l\033[?25h");
+    std::strcpy(s.smacs, "\033(0");
+    std::strcpy(s.rmacs, "\033(B");
+    std::strcpy(s.clear, "\033[H\033[2J");
+    std::strcpy(s.cup, "\033[%i%p1%d;%p2%dH");
+    std::strcpy(s.cuf, "\033[%p1%dC");
+    s.colours = ColourMode::palette256;
+    for (int c = 0; c < 16; ++c) {
+        std::snprintf(s.foreground[c], cap_size, "\033[38;5;%dm", nearest_palette_entry(pc_rgb[c]));
+        std::snprintf(s.background[c], cap_size, "\033[48;5;%dm", nearest_palette_entry(pc_rgb[c]));
+    }
+    s.utf8 = true;
+    s.last_cell_scrolls = false;
+    s.clears_in_pen = true;
+    s.format = format_param;
+    return s;
+}
+
+std::string collected;
+void collect(const char* bytes, size_t n, void*) { collected.append(bytes, n); }
+
+class Encoding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        strings = xterm_strings();
+        sink.drain = collect;
+        encoder_start(e, strings, sink);
+        for (Cell& c : cells) c = blank_cell;
+        collected.clear();
+    }
+    // One frame; returns its bytes.
+    std::string frame(int col = 1, int row = 1, int width = 80, int height = 25)
+    {
+        collected.clear();
+        encode_frame(e, cells, col, row, width, height);
+        return visible(collected);
+    }
+    TerminalStrings strings;
+    ByteSink sink;
+    Encoder e;
+    Cell cells[screen_cells];
+};
+
+TEST_F(Encoding, TheFirstFrameClearsInTheBlankCellsColours)
+{
+    EXPECT_EQ(frame(), "\\E(B\\E[m\\E[38;5;248;48;5;16m\\E[H\\E[2J\\E[1;1H\\E[?12l\\E[?25h");
+    EXPECT_EQ(frame(), "") << "nothing changed, nothing sent";
+}
+
+TEST_F(Encoding, SendsOnlyTheChangedCellsWithTheShortestMove)
+{
+    frame();
+    cells[2 * 80 + 10] = {'A', 0x1F};
+    cells[2 * 80 + 11] = {'B', 0x1F};
+    cells[2 * 80 + 20] = {'C', 0x1F};
+    EXPECT_EQ(frame(), "\\E[3;11H\\E[38;5;231;48;5;19mAB\\E[8CC\\E[1;1H");
+    cells[2 * 80 + 11] = {'B', 0x1B};
+    EXPECT_EQ(frame(), "\\E[3;12H\\E[38;5;87mB\\E[1;1H") << "only the colour that changed";
+}
+
+TEST_F(Encoding, CursorMovesPreferTheShorterForm)
+{
+    frame();
+    auto moves = [&](int row, int col) {
+        collected.clear();
+        move_to(e, row, col);
+        sink_flush(sink);
+        return visible(collected);
+    };
+    e.row = 4, e.col = 2;
+    EXPECT_EQ(moves(4, 5), "\\E[3C") << "along the row";
+    EXPECT_EQ(moves(4, 5), "") << "already there";
+    EXPECT_EQ(moves(9, 0), "\\E[10;1H");
+    EXPECT_EQ(moves(9, 1), "\\E[1C");
+    EXPECT_EQ(moves(9, 0), "\\E[10;1H") << "leftwards, the full move";
+}
+
+TEST_F(Encoding, TwoColourSequencesBecomeOne)
+{
+    put_colours(sink, "\033[38;5;231m", "\033[48;5;19m");
+    put_colours(sink, "\033[1m", nullptr);
+    put_colours(sink, "\033[3%dm", "\033[4;1m");
+    sink_flush(sink);
+    EXPECT_EQ(visible(collected), "\\E[38;5;231;48;5;19m\\E[1m\\E[3%dm\\E[4;1m");
+}
+
+TEST_F(Encoding, AHiddenCursorCellHidesTheCursorAndTheLastCellIsSpared)
+{
+    strings.last_cell_scrolls = true;
+    frame();
+    cells[21 * 80 + 16] = {' ', 0x11};
+    cells[screen_cells - 1] = {'Z', 0x1F};
+    std::string bytes = frame(17, 22);
+    EXPECT_EQ(bytes, "\\E[22;17H\\E[38;5;19;48;5;19m \\E[22;17H\\E[?25l");
+    EXPECT_EQ(bytes.find('Z'), std::string::npos) << "writing the last cell would scroll";
+}
+
+TEST_F(Encoding, ASmallTerminalGetsTheNoticeOnce)
+{
+    EXPECT_NE(frame(1, 1, 60, 20).find("Battlebroker needs an 80x25 terminal; this one is 60x20."), std::string::npos);
+    EXPECT_EQ(frame(1, 1, 60, 20), "");
+    std::string full = frame(1, 1, 100, 30);
+    EXPECT_NE(full.find("\\E[H\\E[2J"), std::string::npos) << "cleared again";
+    cells[0] = {'X', 0x07};
+    cells[1] = {'Y', 0x07};
+    EXPECT_EQ(frame(2, 1, 100, 30), "XY\\E[3;12H") << "centred: 10 columns and 2 rows in";
+}
+
+} // namespace
