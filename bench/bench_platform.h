@@ -23,6 +23,7 @@ public:
     const char* take_terminal() override { return nullptr; }
     void hand_back_terminal() override {}
     void write_stdout(const char*, size_t) override {}
+    void write_stderr(const char*, size_t) override {}
     [[noreturn]] void exit_process(int status) override { std::exit(status); }
     bool file_exists(const char* name) override { return access(name, F_OK) == 0; }
     void start_program(const char*, char* const[]) override {}

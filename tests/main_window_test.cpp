@@ -107,7 +107,8 @@ TEST_F(MainWindow, ATerminalThatCannotBeTakenEndsWithItsReason)
     p.take_failure = "battlebroker: standard input and output must be a terminal.";
     ScenarioResult r = run_scenario(p);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(p.out, "battlebroker: standard input and output must be a terminal.\n");
+    EXPECT_EQ(p.err, "battlebroker: standard input and output must be a terminal.\n");
+    EXPECT_EQ(p.out, "") << "standard output may be a file or a pipe";
     EXPECT_EQ(p.take_count, 0);
 }
 

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include <term.h>
-
 #include "terminal/colours.h"
 #include "terminal/encoder.h"
 #include "terminal/param_string.h"
+
+// Last: the terminal library defines a macro for every capability name.
+#include <term.h>
 
 namespace {
 
@@ -53,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, PenFor,
                                            PenCase{ColourMode::palette256, 0x9E, {14, 1, false, true}},
                                            PenCase{ColourMode::ansi16, 0x08, {8, 0}},
                                            PenCase{ColourMode::ansi8, 0x1E, {6, 1, true}},
-                                           PenCase{ColourMode::ansi8, 0x7F, {0, 7, true}},
-                                           PenCase{ColourMode::ansi8, 0x08, {7, 0, true}},
+                                           PenCase{ColourMode::ansi8, 0x7F, {7, 7, true}},
+                                           PenCase{ColourMode::ansi8, 0x08, {0, 0, true}},
                                            PenCase{ColourMode::mono, 0x70, {-1, -1, false, false, true}},
                                            PenCase{ColourMode::mono, 0x1F, {-1, -1, true}},
                                            PenCase{ColourMode::mono, 0x08, {-1, -1}}));
@@ -128,13 +129,13 @@ TEST(FormatParam, AgreesWithTheTerminalLibraryOnRealEntries)
 TEST(StripPadding, RemovesTheMarksAndCountsWhatMustBeWaited)
 {
     char out[64];
-    EXPECT_EQ(strip_padding("\033[H$<5>", out, sizeof out, true), 0);
+    EXPECT_EQ(strip_padding("\033[H$<5>", out, sizeof out, false), 0);
     EXPECT_STREQ(out, "\033[H");
-    EXPECT_EQ(strip_padding("\033[H$<5>", out, sizeof out, false), 5);
-    EXPECT_EQ(strip_padding("\033[J$<50/>x$<2.5*>", out, sizeof out, true), 50);
+    EXPECT_EQ(strip_padding("\033[H$<5>", out, sizeof out, true), 5);
+    EXPECT_EQ(strip_padding("\033[J$<50/>x$<2.5*>", out, sizeof out, false), 50);
     EXPECT_STREQ(out, "\033[Jx");
-    EXPECT_EQ(strip_padding("$<2.5*>", out, sizeof out, false), 3);
-    EXPECT_EQ(strip_padding("costs $<x> nothing", out, sizeof out, false), 0);
+    EXPECT_EQ(strip_padding("$<2.5*>", out, sizeof out, true), 3);
+    EXPECT_EQ(strip_padding("costs $<x> nothing", out, sizeof out, true), 0);
     EXPECT_STREQ(out, "costs $<x> nothing") << "not a padding mark";
 }
 
@@ -143,17 +144,17 @@ TEST(StripPadding, RemovesTheMarksAndCountsWhatMustBeWaited)
 TerminalStrings xterm_strings()
 {
     TerminalStrings s{};
-    std::strcpy(s.sgr0, "\033(B\033[m");
-    std::strcpy(s.bold, "\033[1m");
-    std::strcpy(s.blink, "\033[5m");
-    std::strcpy(s.rev, "\033[7m");
-    std::strcpy(s.civis, "\033[?25l");
-    std::strcpy(s.cnorm, "\033[?12l\033[?25h");
-    std::strcpy(s.smacs, "\033(0");
-    std::strcpy(s.rmacs, "\033(B");
-    std::strcpy(s.clear, "\033[H\033[2J");
-    std::strcpy(s.cup, "\033[%i%p1%d;%p2%dH");
-    std::strcpy(s.cuf, "\033[%p1%dC");
+    std::strcpy(s.sgr0.text, "\033(B\033[m");
+    std::strcpy(s.bold.text, "\033[1m");
+    std::strcpy(s.blink.text, "\033[5m");
+    std::strcpy(s.rev.text, "\033[7m");
+    std::strcpy(s.civis.text, "\033[?25l");
+    std::strcpy(s.cnorm.text, "\033[?12l\033[?25h");
+    std::strcpy(s.smacs.text, "\033(0");
+    std::strcpy(s.rmacs.text, "\033(B");
+    std::strcpy(s.clear.text, "\033[H\033[2J");
+    std::strcpy(s.cup.text, "\033[%i%p1%d;%p2%dH");
+    std::strcpy(s.cuf.text, "\033[%p1%dC");
     s.colours = ColourMode::palette256;
     for (int c = 0; c < 16; ++c) {
         std::snprintf(s.foreground[c], cap_size, "\033[38;5;%dm", nearest_palette_entry(pc_rgb[c]));

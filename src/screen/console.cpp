@@ -207,7 +207,9 @@ void std_printf(const char* format, ...)
 void take_terminal()
 {
     if (const char* reason = console.platform->take_terminal()) {
-        std_printf("%s\n", reason);
+        char line[256];
+        int n = std::snprintf(line, sizeof line, "%s\n", reason);
+        console.platform->write_stderr(line, n < 0 ? 0 : static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
         exit_program(1);
     }
     console.taken = true;

@@ -31,6 +31,8 @@ public:
 
     // Standard output while the terminal is not taken.
     virtual void write_stdout(const char* text, size_t length) = 0;
+    // Standard error: why the terminal cannot be taken.
+    virtual void write_stderr(const char* text, size_t length) = 0;
     [[noreturn]] virtual void exit_process(int status) = 0;
 
     virtual bool file_exists(const char* name) = 0;

@@ -1,8 +1,11 @@
 #include "terminal/capabilities.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <termios.h>
 
 #include <term.h>
 
@@ -20,14 +23,64 @@ const char* capability(const char* name)
     return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-// A capability with its padding marks removed; empty when the terminal has
-// none, or one too long to be a sensible string.
-void read_string(const char* name, char* to)
+// How the delays of the entry's padding marks are kept: the mandatory ones
+// always, the others only on a terminal without flow control, at or above
+// its padding baud rate; as pad characters at the line's speed, or as a
+// wait where the terminal has no pad character.
+struct Padding {
+    bool normal_delays;
+    long baud;
+    bool waits;
+};
+
+long baud_of(int fd)
 {
-    to[0] = '\0';
+    struct termios t;
+    if (tcgetattr(fd, &t) != 0) return 0;
+    struct Speed {
+        speed_t code;
+        long baud;
+    };
+    constexpr Speed speeds[] = {{B300, 300},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},
+                                {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+                                {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    speed_t code = cfgetospeed(&t);
+    for (const Speed& s : speeds)
+        if (s.code == code) return s.baud;
+    return 0;
+}
+
+Padding padding_of(int fd)
+{
+    Padding p;
+    p.baud = baud_of(fd);
+    int pb = tigetnum("pb");
+    p.normal_delays = tigetflag("xon") <= 0 && pb > 0 && p.baud >= pb;
+    p.waits = tigetflag("npc") > 0 || p.baud <= 0;
+    return p;
+}
+
+// A capability with its padding marks taken out and their delays kept as
+// `padding` says; empty when the terminal has none, or one too long to be a
+// sensible string.
+void read_string(const char* name, CapString& to, const Padding& padding)
+{
+    to = CapString{};
     const char* s = capability(name);
     if (!s || std::strlen(s) >= cap_size) return;
-    strip_padding(s, to, cap_size, true);
+    int delay = strip_padding(s, to.text, cap_size, padding.normal_delays);
+    if (delay <= 0) return;
+    if (padding.waits)
+        to.wait_ms = static_cast<uint16_t>(delay);
+    else
+        to.pad_bytes = static_cast<uint16_t>(delay * padding.baud / 10000 + 1);
+}
+
+void wait_for(int ms)
+{
+    struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+    }
 }
 
 // The parameterised strings the encoder uses are formatted here without the
@@ -54,9 +107,9 @@ void read_colours(TerminalStrings& s)
     char stripped[cap_size];
     for (int c = 0; c < 16; ++c) {
         int colour = terminal_colour(s.colours, c);
-        strip_padding(tiparm(setaf, colour), stripped, sizeof stripped, true);
+        strip_padding(tiparm(setaf, colour), stripped, sizeof stripped, false);
         std::memcpy(s.foreground[c], stripped, sizeof stripped);
-        strip_padding(tiparm(setab, colour), stripped, sizeof stripped, true);
+        strip_padding(tiparm(setab, colour), stripped, sizeof stripped, false);
         std::memcpy(s.background[c], stripped, sizeof stripped);
     }
 }
@@ -76,28 +129,39 @@ const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry)
 {
     const char* type = std::getenv("TERM");
     int status = 0;
-    if (setupterm(nullptr, fd, &status) != 0) {
+    // The library refuses a hard-copy type (status 1), and an unknown or a
+    // generic one (status 0).
+    bool known = setupterm(nullptr, fd, &status) == 0;
+    if (!known && status != 1) {
         std::snprintf(reason, sizeof reason, "battlebroker: cannot use the terminal type \"%.60s\".", type ? type : "");
         return reason;
     }
+    if (!known || !capability("cup") || tigetflag("hc") > 0 || tigetflag("gn") > 0) {
+        std::snprintf(reason, sizeof reason, "battlebroker: the terminal type \"%.60s\" cannot place the cursor.",
+                      type ? type : "");
+        return reason;
+    }
+    Padding padding = padding_of(fd);
     TerminalStrings& s = entry.output;
     s = TerminalStrings{};
     const char* names[] = {"sgr0", "bold", "blink", "rev", "civis", "cnorm", "smacs", "rmacs", "clear", "cup", "cuf"};
-    char* targets[] = {s.sgr0, s.bold, s.blink, s.rev, s.civis, s.cnorm, s.smacs, s.rmacs, s.clear, s.cup, s.cuf};
-    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) read_string(names[i], targets[i]);
+    CapString* targets[] = {&s.sgr0, &s.bold, &s.blink, &s.rev, &s.civis, &s.cnorm, &s.smacs, &s.rmacs, &s.clear, &s.cup, &s.cuf};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) read_string(names[i], *targets[i], padding);
     read_acs_map(capability("acsc"), s.acs_map);
     read_colours(s);
     s.utf8 = utf8;
     s.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     s.clears_in_pen = tigetflag("bce") > 0;
     s.format = format_any;
+    const char* pad = capability("pad");
+    s.padding_byte = pad ? pad[0] : '\0';
+    s.wait = wait_for;
 
-    read_string("smcup", entry.smcup);
-    read_string("rmcup", entry.rmcup);
-    read_string("smkx", entry.smkx);
-    read_string("rmkx", entry.rmkx);
-    read_string("enacs", entry.enacs);
-    read_string("op", entry.op);
+    const char* session_names[] = {"smcup", "rmcup", "smkx", "rmkx", "enacs", "op", "sc", "rc"};
+    CapString* session_targets[] = {&entry.smcup, &entry.rmcup, &entry.smkx, &entry.rmkx,
+                                    &entry.enacs, &entry.op,    &entry.sc,   &entry.rc};
+    for (size_t i = 0; i < sizeof session_names / sizeof session_names[0]; ++i)
+        read_string(session_names[i], *session_targets[i], padding);
     entry.height = tigetnum("lines");
     entry.width = tigetnum("cols");
     read_keys(entry.keys, utf8);

@@ -10,17 +10,20 @@ struct TerminalEntry {
     TerminalStrings output; // what frames are drawn with
     KeyDecoder keys;
     // Taking and handing back the terminal.
-    char smcup[cap_size]; // to the program's own screen
-    char rmcup[cap_size];
-    char smkx[cap_size]; // keys send their keypad sequences
-    char rmkx[cap_size];
-    char enacs[cap_size]; // makes the line-drawing set ready for use
-    char op[cap_size];    // the terminal's own colours
+    CapString smcup; // to the program's own screen
+    CapString rmcup;
+    CapString smkx; // keys send their keypad sequences
+    CapString rmkx;
+    CapString enacs; // makes the line-drawing set ready for use
+    CapString op;    // the terminal's own colours
+    CapString sc;    // saves the cursor's place
+    CapString rc;    // and goes back to it
     int height; // the entry's size, where the terminal tells none
     int width;
 };
 
 // Reads the entry of the terminal type in TERM for the terminal on `fd`.
 // Returns nullptr, or a one-line reason why the terminal cannot be used: an
-// unknown type, or one that cannot place the cursor.
+// unknown type, or one that cannot place the cursor (no cursor address, a
+// hard-copy or a generic type).
 const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry);

@@ -60,12 +60,11 @@ Pen pen_for(ColourMode mode, uint8_t attr)
         p.bg = static_cast<short>(bg);
         break;
     case ColourMode::ansi8:
+        // These terminals show bold as the bright colour, as the PC does:
+        // bold black is dark grey, bold white on light grey the highlight.
         p.fg = static_cast<short>(fg & 7);
         p.bg = static_cast<short>(bg);
         p.bold = (fg & 8) != 0;
-        // A bright colour on its own base colour (the highlight's white on
-        // light grey) is one colour here: dark on a light colour instead.
-        if ((fg & 7) == bg && fg != bg) p.fg = bg == 7 || bg == 6 || bg == 3 || bg == 2 ? 0 : 7;
         break;
     case ColourMode::mono:
         // Light grey behind is the highlight and the title bars.

@@ -30,6 +30,21 @@ void sink_put(ByteSink& out, const char* text)
     if (text) sink_put(out, text, std::strlen(text));
 }
 
+void sink_pad(ByteSink& out, const TerminalStrings& s, const CapString& cap)
+{
+    for (int i = 0; i < cap.pad_bytes; ++i) sink_put(out, &s.padding_byte, 1);
+    if (cap.wait_ms > 0 && s.wait) {
+        sink_flush(out);
+        s.wait(cap.wait_ms);
+    }
+}
+
+void sink_put(ByteSink& out, const TerminalStrings& s, const CapString& cap)
+{
+    sink_put(out, cap.text);
+    sink_pad(out, s, cap);
+}
+
 namespace {
 
 bool is_sgr(const char* s, size_t n)
@@ -40,7 +55,7 @@ bool is_sgr(const char* s, size_t n)
 void set_charset(Encoder& e, bool acs)
 {
     if (e.pen.acs == acs) return;
-    sink_put(*e.out, acs ? e.strings->smacs : e.strings->rmacs);
+    sink_put(*e.out, *e.strings, acs ? e.strings->smacs : e.strings->rmacs);
     e.pen.acs = acs;
 }
 
@@ -53,7 +68,7 @@ void put_glyph(Encoder& e, uint8_t ch, int width)
     } else {
         char letter = acs_letter(ch);
         char drawn = letter ? s.acs_map[static_cast<unsigned char>(letter)] : 0;
-        bool acs = drawn != 0 && s.smacs[0] != '\0';
+        bool acs = drawn != 0 && s.smacs.text[0] != '\0';
         set_charset(e, acs);
         char plain = acs ? drawn : letter ? acs_fallback(letter) : cp437_ascii_substitute(ch);
         sink_put(*e.out, &plain, 1);
@@ -65,7 +80,7 @@ void put_glyph(Encoder& e, uint8_t ch, int width)
 void set_cursor_shown(Encoder& e, bool shown)
 {
     if (e.cursor_shown == static_cast<int>(shown)) return;
-    sink_put(*e.out, shown ? e.strings->cnorm : e.strings->civis);
+    sink_put(*e.out, *e.strings, shown ? e.strings->cnorm : e.strings->civis);
     e.cursor_shown = shown;
 }
 
@@ -77,7 +92,7 @@ void clear_terminal(Encoder& e)
     e.pen_known = false;
     bool fills = e.strings->colours == ColourMode::mono || e.strings->clears_in_pen;
     set_pen(e, fills ? pen_for(e.strings->colours, blank_cell.attr) : Pen{});
-    sink_put(*e.out, e.strings->clear);
+    sink_put(*e.out, *e.strings, e.strings->clear);
     e.row = e.col = -1;
     for (Cell& c : e.shown) c = blank_cell;
     e.shown_valid = fills;
@@ -136,13 +151,13 @@ void set_pen(Encoder& e, const Pen& want)
     Pen& p = e.pen;
     if (!e.pen_known || (p.bold && !want.bold) || (p.blink && !want.blink) || (p.reverse && !want.reverse)) {
         // Every terminal's sgr0 also leaves the line-drawing set.
-        sink_put(*e.out, s.sgr0);
+        sink_put(*e.out, s, s.sgr0);
         p = Pen{};
         e.pen_known = true;
     }
-    if (want.bold && !p.bold) sink_put(*e.out, s.bold);
-    if (want.blink && !p.blink) sink_put(*e.out, s.blink);
-    if (want.reverse && !p.reverse) sink_put(*e.out, s.rev);
+    if (want.bold && !p.bold) sink_put(*e.out, s, s.bold);
+    if (want.blink && !p.blink) sink_put(*e.out, s, s.blink);
+    if (want.reverse && !p.reverse) sink_put(*e.out, s, s.rev);
     p.bold = want.bold, p.blink = want.blink, p.reverse = want.reverse;
     if (s.colours == ColourMode::mono) return;
     put_colours(*e.out, want.fg != p.fg ? s.foreground[want.fg] : nullptr, want.bg != p.bg ? s.background[want.bg] : nullptr);
@@ -155,14 +170,22 @@ void move_to(Encoder& e, int row, int col)
     const TerminalStrings& s = *e.strings;
     char move[cap_size];
     int params[2] = {row, col};
-    int n = s.format(s.cup, params, 2, move, sizeof move);
-    if (row == e.row && col > e.col && s.cuf[0]) {
+    const CapString* used = &s.cup;
+    int n = s.format(s.cup.text, params, 2, move, sizeof move);
+    if (row == e.row && col > e.col && s.cuf.text[0]) {
         char right[cap_size];
         int distance = col - e.col;
-        int m = s.format(s.cuf, &distance, 1, right, sizeof right);
-        if (m >= 0 && (n < 0 || m < n)) std::memcpy(move, right, static_cast<size_t>(m) + 1), n = m;
+        int m = s.format(s.cuf.text, &distance, 1, right, sizeof right);
+        if (m >= 0 && (n < 0 || m + s.cuf.pad_bytes < n + s.cup.pad_bytes)) {
+            std::memcpy(move, right, static_cast<size_t>(m) + 1);
+            n = m;
+            used = &s.cuf;
+        }
     }
-    if (n > 0) sink_put(*e.out, move, static_cast<size_t>(n));
+    if (n > 0) {
+        sink_put(*e.out, move, static_cast<size_t>(n));
+        sink_pad(*e.out, s, *used);
+    }
     e.row = row;
     e.col = col;
 }
@@ -207,7 +230,7 @@ void encode_frame(Encoder& e, const Cell* cells, int cursor_col, int cursor_row,
 void encode_leave(Encoder& e)
 {
     set_charset(e, false);
-    sink_put(*e.out, e.strings->sgr0);
-    sink_put(*e.out, e.strings->cnorm);
+    sink_put(*e.out, *e.strings, e.strings->sgr0);
+    sink_put(*e.out, *e.strings, e.strings->cnorm);
     sink_flush(*e.out);
 }

@@ -7,26 +7,36 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "screen/cell.h"
 #include "terminal/colours.h"
 
 inline constexpr size_t cap_size = 64;
 
-// The strings of one terminal, padding removed; an empty string is a
-// capability the terminal does not have.
+// One of the terminal's strings, with the padding its entry asks for: the
+// marks are taken out of the text, and the delays they ask the terminal for
+// are sent after it as pad characters, or waited for where the terminal has
+// none. An empty text is a capability the terminal does not have.
+struct CapString {
+    char text[cap_size];
+    uint16_t pad_bytes = 0;
+    uint16_t wait_ms = 0;
+};
+
+// The strings of one terminal.
 struct TerminalStrings {
-    char sgr0[cap_size];
-    char bold[cap_size];
-    char blink[cap_size];
-    char rev[cap_size];
-    char civis[cap_size];
-    char cnorm[cap_size];
-    char smacs[cap_size];
-    char rmacs[cap_size];
-    char clear[cap_size];
-    char cup[cap_size]; // parameterised: row, column
-    char cuf[cap_size]; // parameterised: columns
+    CapString sgr0;
+    CapString bold;
+    CapString blink;
+    CapString rev;
+    CapString civis;
+    CapString cnorm;
+    CapString smacs;
+    CapString rmacs;
+    CapString clear;
+    CapString cup; // parameterised: row, column
+    CapString cuf; // parameterised: columns
     char foreground[16][cap_size]; // the pen's colour strings by PC colour
     char background[16][cap_size];
     char acs_map[128]; // line-drawing characters by letter, 0 none
@@ -36,6 +46,8 @@ struct TerminalStrings {
     bool clears_in_pen;     // a clear fills the screen with the pen's background
     // Formats a parameterised string; returns its length or -1.
     int (*format)(const char* cap, const int* params, int count, char* out, size_t size);
+    char padding_byte;              // what padding is sent as
+    void (*wait)(int ms);       // waits for padding where there is no pad character
 };
 
 // Where the bytes go: a buffer that is handed to `drain` when it is full and
@@ -50,6 +62,10 @@ struct ByteSink {
 void sink_put(ByteSink& out, const char* bytes, size_t length);
 void sink_put(ByteSink& out, const char* text);
 void sink_flush(ByteSink& out);
+// A capability's text and its padding.
+void sink_put(ByteSink& out, const TerminalStrings& s, const CapString& cap);
+// The padding of `cap` alone, after a text formatted from it.
+void sink_pad(ByteSink& out, const TerminalStrings& s, const CapString& cap);
 
 // What the encoder knows of the terminal's state.
 struct Encoder {

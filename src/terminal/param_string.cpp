@@ -175,7 +175,7 @@ int format_param(const char* cap, const int* params, int count, char* out, size_
     return f.run();
 }
 
-int strip_padding(const char* cap, char* out, size_t size, bool xon)
+int strip_padding(const char* cap, char* out, size_t size, bool normal_delays)
 {
     size_t used = 0;
     int delay = 0;
@@ -192,7 +192,7 @@ int strip_padding(const char* cap, char* out, size_t size, bool xon)
             }
             while (*q == '*' || *q == '/') mandatory |= *q++ == '/';
             if (any && *q == '>') {
-                if (!xon || mandatory) delay += whole + (tenths >= 5 ? 1 : 0);
+                if (normal_delays || mandatory) delay += whole + (tenths >= 5 ? 1 : 0);
                 p = q + 1;
                 continue;
             }

@@ -13,7 +13,8 @@ int format_param(const char* cap, const int* params, int count, char* out, size_
 
 // Removes terminfo's padding marks, "$<5>", "$<2*/>" and the like, from `cap`
 // into `out` (`size` bytes, zero-terminated). Returns the delay the marks ask
-// for, in milliseconds, counting only what must be honoured: every mark when
-// `xon` is false (the terminal has no flow control), the marks with "/" only
-// when it is true. Proportional marks ("*") count once.
-int strip_padding(const char* cap, char* out, size_t size, bool xon);
+// for, in milliseconds, counting only what must be honoured: the mandatory
+// marks (with "/") always, the others only with `normal_delays` (a terminal
+// without flow control, at or above its padding baud rate). Proportional
+// marks ("*") count once.
+int strip_padding(const char* cap, char* out, size_t size, bool normal_delays);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <fcntl.h>
 #include <termios.h>
@@ -18,32 +19,42 @@ struct Session {
     struct termios saved_modes;   // the user's, given back at every way out
     struct termios program_modes; // the launcher's own, taken again on resume
     int saved_flags = 0;          // standard input's file status flags
-    char restore[512];            // what the handlers write on the way out
+    char start[1024];             // what taking the terminal writes
+    size_t start_length = 0;
+    int start_wait_ms = 0;
+    char restore[1024]; // what the handlers write on the way out
     size_t restore_length = 0;
-    char resume[256]; // and on the way back in after a stop
+    char resume[1024]; // and on the way back in after a stop
     size_t resume_length = 0;
-    char leave[256]; // what hand_back_session writes after the pen bytes
+    char leave[1024]; // what hand_back_session writes after the pen bytes
     size_t leave_length = 0;
+    int leave_wait_ms = 0;
 };
 
 Session session;
 volatile sig_atomic_t resize_pending;
 volatile sig_atomic_t redraw_pending;
 
-void append(char* to, size_t& length, size_t size, const char* text)
+// A terminal string and its pad characters, into a buffer prepared for
+// later; returns the wait the string asks for, where it has no pad bytes.
+int append(char* to, size_t& length, size_t size, const CapString& cap, char padding_byte)
 {
-    size_t n = std::strlen(text);
-    if (length + n > size) return;
-    std::memcpy(to + length, text, n);
+    size_t n = std::strlen(cap.text);
+    if (length + n + cap.pad_bytes > size) return 0;
+    std::memcpy(to + length, cap.text, n);
     length += n;
+    for (int i = 0; i < cap.pad_bytes; ++i) to[length++] = padding_byte;
+    return cap.wait_ms;
 }
 
 // The modes of a full-screen program: every key as it is typed, no echo, no
-// translation of line ends, eight-bit characters.
+// translation of line ends, eight-bit characters. Interrupt, quit and
+// suspend keep their signals, as in every terminal program.
 struct termios program_modes_from(const struct termios& user)
 {
     struct termios t = user;
-    t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ISIG | IEXTEN | ECHO | ECHONL));
+    t.c_lflag &= static_cast<tcflag_t>(~(ICANON | IEXTEN | ECHO | ECHONL));
+    t.c_lflag |= ISIG;
     t.c_iflag &= static_cast<tcflag_t>(~(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR | ISTRIP));
     t.c_oflag &= static_cast<tcflag_t>(~ONLCR);
     t.c_cflag = (t.c_cflag & static_cast<tcflag_t>(~CSIZE)) | CS8;
@@ -52,29 +63,30 @@ struct termios program_modes_from(const struct termios& user)
     return t;
 }
 
+// Writes what it can without waiting: a terminal that has stopped reading
+// must not keep a handler, and so the program, from ending.
+void write_without_blocking(const char* bytes, size_t length)
+{
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+    if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
 // The signal handlers make only async-signal-safe calls: what they write and
 // the terminal modes they set were prepared when the terminal was taken.
 void leave_terminal_now()
 {
     speaker_off();
-    write_all(session.restore, session.restore_length);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &session.saved_modes);
+    write_without_blocking(session.restore, session.restore_length);
+    tcsetattr(STDIN_FILENO, TCSANOW, &session.saved_modes);
     fcntl(STDIN_FILENO, F_SETFL, session.saved_flags);
-}
-
-[[noreturn]] void restore_and_end(int sig)
-{
-    remove_registered_file();
-    leave_terminal_now();
-    _exit(128 + sig);
-}
-
-// A crash still gives the terminal back, then dies of its signal.
-void restore_and_crash(int sig)
-{
-    leave_terminal_now();
-    signal(sig, SIG_DFL);
-    raise(sig);
 }
 
 void install_handler(int sig, void (*handler)(int), int flags = 0)
@@ -84,6 +96,22 @@ void install_handler(int sig, void (*handler)(int), int flags = 0)
     sa.sa_flags = flags;
     sigfillset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
+}
+
+// Every signal that ends the program: the terminal is given back, a save's
+// temporary file removed, and the program then dies of the signal itself,
+// so whoever waits for it learns why it ended.
+[[noreturn]] void restore_and_end(int sig)
+{
+    remove_registered_file();
+    leave_terminal_now();
+    install_handler(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    _exit(128 + sig); // a signal the process cannot die of here
 }
 
 // Stopped, the terminal is the user's; resumed, the program takes it again
@@ -102,7 +130,7 @@ void stop_and_resume(int)
     install_handler(SIGTSTP, stop_and_resume);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &session.program_modes);
     fcntl(STDIN_FILENO, F_SETFL, session.saved_flags & ~O_NONBLOCK);
-    write_all(session.resume, session.resume_length);
+    write_without_blocking(session.resume, session.resume_length);
     redraw_pending = 1;
     errno = saved_errno;
 }
@@ -117,13 +145,38 @@ void resumed(int)
 
 void resized(int) { resize_pending = 1; }
 
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process.
+constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,    SIGFPE,
+                                  SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSYS};
+
+// The real-time signals end the process too.
+template <class F>
+void for_each_ending_signal(F f)
+{
+    for (int sig : ending_signals) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
+
+// A signal the program was started with ignored (by nohup, or a shell's
+// trap '' ...) stays ignored, as whoever started it asked.
+bool ignored_at_start(int sig)
+{
+    struct sigaction old {};
+    return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+sigset_t ignored_signals;
 
 void install_signal_handlers()
 {
-    for (int sig : ending_signals) install_handler(sig, restore_and_end);
-    for (int sig : crash_signals) install_handler(sig, restore_and_crash, SA_RESETHAND);
+    sigemptyset(&ignored_signals);
+    for_each_ending_signal([](int sig) {
+        if (ignored_at_start(sig))
+            sigaddset(&ignored_signals, sig);
+        else
+            install_handler(sig, restore_and_end, SA_RESETHAND);
+    });
     install_handler(SIGTSTP, stop_and_resume);
     install_handler(SIGCONT, resumed);
     install_handler(SIGWINCH, resized);
@@ -131,24 +184,48 @@ void install_signal_handlers()
 
 void remove_signal_handlers()
 {
-    for (int sig : ending_signals) install_handler(sig, SIG_DFL);
-    for (int sig : crash_signals) install_handler(sig, SIG_DFL);
+    for_each_ending_signal([](int sig) { install_handler(sig, sigismember(&ignored_signals, sig) ? SIG_IGN : SIG_DFL); });
     for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) install_handler(sig, SIG_DFL);
 }
 
+// The cursor's place is saved before the program's screen is taken and
+// restored after it is left, so the user's text goes on at the very cell
+// where it stopped. Without a screen of its own the terminal keeps the
+// program's last frame: the user's text then goes on below it.
 void prepare_bytes(const TerminalEntry& entry)
 {
-    session.restore_length = session.resume_length = session.leave_length = 0;
-    for (const char* s : {entry.output.sgr0, entry.op, entry.output.cnorm, entry.rmkx, entry.rmcup})
-        append(session.restore, session.restore_length, sizeof session.restore, s);
-    for (const char* s : {entry.smcup, entry.smkx}) append(session.resume, session.resume_length, sizeof session.resume, s);
-    // Without a screen of its own the terminal keeps the program's last
-    // frame: the user's text then goes on below it, from the bottom row.
-    char bottom[cap_size] = "";
-    int place[2] = {entry.height > 0 ? entry.height - 1 : 0, 0};
-    if (entry.output.format(entry.output.cup, place, 2, bottom, sizeof bottom) < 0) bottom[0] = '\0';
-    for (const char* s : {static_cast<const char*>(bottom), entry.rmkx, entry.rmcup})
-        append(session.leave, session.leave_length, sizeof session.leave, s);
+    const char pad = entry.output.padding_byte;
+    bool own_screen = entry.smcup.text[0] != '\0';
+    Session& s = session;
+    s.start_length = s.restore_length = s.resume_length = s.leave_length = 0;
+    s.start_wait_ms = s.leave_wait_ms = 0;
+    for (const CapString* c : {&entry.sc, &entry.smcup, &entry.enacs, &entry.smkx}) {
+        if (c == &entry.sc && !own_screen) continue;
+        s.start_wait_ms += append(s.start, s.start_length, sizeof s.start, *c, pad);
+        append(s.resume, s.resume_length, sizeof s.resume, *c, pad);
+    }
+    for (const CapString* c : {&entry.output.sgr0, &entry.op, &entry.output.cnorm, &entry.rmkx, &entry.rmcup, &entry.rc}) {
+        if (c == &entry.rc && !own_screen) continue;
+        append(s.restore, s.restore_length, sizeof s.restore, *c, pad);
+    }
+    if (!own_screen) {
+        CapString bottom{};
+        int place[2] = {entry.height > 0 ? entry.height - 1 : 0, 0};
+        if (entry.output.format(entry.output.cup.text, place, 2, bottom.text, sizeof bottom.text) < 0) bottom.text[0] = '\0';
+        bottom.pad_bytes = entry.output.cup.pad_bytes;
+        s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, bottom, pad);
+    }
+    for (const CapString* c : {&entry.rmkx, &entry.rmcup, &entry.rc}) {
+        if (c == &entry.rc && !own_screen) continue;
+        s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, *c, pad);
+    }
+}
+
+void wait_ms(int ms)
+{
+    struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+    }
 }
 
 } // namespace
@@ -171,11 +248,12 @@ void take_session(const TerminalEntry& entry)
     session.program_modes = program_modes_from(session.saved_modes);
     prepare_bytes(entry);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &session.program_modes);
-    if (session.saved_flags & O_NONBLOCK) fcntl(STDIN_FILENO, F_SETFL, session.saved_flags & ~O_NONBLOCK);
-    char start[256];
-    size_t length = 0;
-    for (const char* s : {entry.smcup, entry.enacs, entry.smkx}) append(start, length, sizeof start, s);
-    write_all(start, length);
+    // Input left non-blocking by an earlier program is read blocking here,
+    // and given back as it was found.
+    if (session.saved_flags >= 0 && (session.saved_flags & O_NONBLOCK))
+        fcntl(STDIN_FILENO, F_SETFL, session.saved_flags & ~O_NONBLOCK);
+    write_all(session.start, session.start_length);
+    if (session.start_wait_ms > 0) wait_ms(session.start_wait_ms);
     resize_pending = 0;
     redraw_pending = 0;
     session.taken = true;
@@ -188,8 +266,9 @@ void hand_back_session()
     speaker_off();
     remove_signal_handlers();
     write_all(session.leave, session.leave_length);
+    if (session.leave_wait_ms > 0) wait_ms(session.leave_wait_ms);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &session.saved_modes);
-    fcntl(STDIN_FILENO, F_SETFL, session.saved_flags);
+    if (session.saved_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, session.saved_flags);
     session.taken = false;
 }
 

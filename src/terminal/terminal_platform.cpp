@@ -200,6 +200,17 @@ public:
         write_all(glyphs, n);
     }
 
+    void write_stderr(const char* text, size_t length) override
+    {
+        while (length > 0) {
+            ssize_t n = write(STDERR_FILENO, text, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            text += n;
+            length -= static_cast<size_t>(n);
+        }
+    }
+
     [[noreturn]] void exit_process(int status) override
     {
         hand_back_terminal();
@@ -213,8 +224,10 @@ public:
     {
         hand_back_terminal();
         std::fflush(stdout);
-        // The next program gets standard input, output and error only.
+        // The next program gets standard input, output and error only, and
+        // the signals as the launcher found them.
         close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        signal(SIGPIPE, SIG_DFL);
         execv(path, argv);
     }
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <poll.h>
 #include <pty.h>
@@ -42,6 +43,29 @@ void PtyProgram::write(const std::string& bytes)
         if (n <= 0) return;
         done += static_cast<size_t>(n);
     }
+}
+
+void PtyProgram::write_without_waiting(const std::string& bytes)
+{
+    int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    (void)n;
+    fcntl(master_, F_SETFL, flags);
+}
+
+int PtyProgram::wait_without_reading(int ms)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        int status;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            reaped_ = true;
+            return status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
 }
 
 std::string PtyProgram::read_for(int ms)

@@ -13,10 +13,14 @@ public:
     PtyProgram& operator=(const PtyProgram&) = delete;
 
     void write(const std::string& bytes);
+    // Writes what the terminal takes now, and drops the rest.
+    void write_without_waiting(const std::string& bytes);
     // What the program wrote, read for `ms` milliseconds.
     std::string read_for(int ms);
     // Waits for the program to end; returns its wait status, or -1 after `ms`.
     int wait(int ms);
+    // The same, without reading what the program sends meanwhile.
+    int wait_without_reading(int ms);
     int pid() const { return pid_; }
 
 private:

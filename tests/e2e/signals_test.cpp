@@ -41,7 +41,7 @@ struct SignalCase {
     int expected_status;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.state.name << " " << sigabbrev_np(c.sig); }
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.state.name << " signal " << c.sig; }
 
 class Signals : public ::testing::TestWithParam<SignalCase> {
 protected:
@@ -50,7 +50,8 @@ protected:
         scratch = std::make_unique<ScratchDirectory>("bb-signal");
         dir = scratch->path();
         std::ofstream(dir + "/MODEM.NUM") << "Amy\r\n1\r\n\r\n";
-        std::ofstream(dir + "/session.sh") << "printf 'shell text before\\n'\n"
+        std::ofstream(dir + "/session.sh") << "ulimit -c 0\n"
+                                              "printf 'shell text before\\n'\n"
                                               "stty -g > stty.before\n"
                                               "'"
                                            << binary()
@@ -111,6 +112,11 @@ std::vector<SignalCase> all_cases()
     std::vector<SignalCase> cases;
     for (const State& s : states)
         for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) cases.push_back({s, sig, 128 + sig});
+    // Every other signal that ends a process, in the main window, the line
+    // editor and a dialog.
+    for (const State* s : {&states[0], &states[1], &states[2]})
+        for (int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN})
+            cases.push_back({*s, sig, 128 + sig});
     // A crash dies of its signal, after giving the terminal back.
     cases.push_back({states[0], SIGSEGV, 128 + SIGSEGV});
     cases.push_back({states[2], SIGABRT, 128 + SIGABRT});
@@ -118,7 +124,8 @@ std::vector<SignalCase> all_cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(StatesAndSignals, Signals, ::testing::ValuesIn(all_cases()), [](const auto& info) {
-    return std::string(info.param.state.name) + "_" + sigabbrev_np(info.param.sig);
+    const char* name = sigabbrev_np(info.param.sig);
+    return std::string(info.param.state.name) + "_" + (name ? name : "RTMIN");
 });
 
 TEST_F(Signals, StoppedTheTerminalIsTheUsersAndResumedTheScreenComesBack)

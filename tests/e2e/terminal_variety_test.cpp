@@ -44,7 +44,7 @@ TEST_F(Variety, OutsideUtf8TheScreenIsPlainBytesAndLineDrawing)
 TEST_F(Variety, WithoutATerminalTheLauncherSaysSoAndWritesNothingElse)
 {
     int status = 0;
-    std::string out = run_and_read({"/bin/sh", "-c", "cd '" + dir + "' && '" + binary() + "' </dev/null"}, &status);
+    std::string out = run_and_read({"/bin/sh", "-c", "cd '" + dir + "' && '" + binary() + "' </dev/null 2>&1"}, &status);
     EXPECT_EQ(out, "battlebroker: standard input and output must be a terminal.\n");
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_FALSE(std::ifstream(dir + "/CM.CFG").good()) << "no settings are written";
@@ -72,11 +72,12 @@ TEST_F(Variety, OnceTheScreenHasSettledNothingMoreIsSent)
 
 class Colours : public Variety, public ::testing::WithParamInterface<const char*> {};
 
-// Foreground and background as the terminal shows them: reverse swaps them,
-// and the default colours are two different colours.
+// Foreground and background as the terminal shows them: bold makes one of
+// the eight colours bright, reverse swaps them, and the default colours are
+// two different colours.
 std::pair<int, int> shown_colours(const PaneCell& c)
 {
-    int fg = c.fg < 0 ? 1000 : c.fg, bg = c.bg < 0 ? 1001 : c.bg;
+    int fg = c.fg < 0 ? 1000 : c.fg < 8 && c.bold ? c.fg + 8 : c.fg, bg = c.bg < 0 ? 1001 : c.bg;
     return c.reverse ? std::pair{bg, fg} : std::pair{fg, bg};
 }
 
@@ -102,6 +103,35 @@ TEST_P(Colours, EveryCharacterStaysReadable)
     // The highlight stands out from the rows around it.
     EXPECT_NE(shown_colours(cells[7][25]), shown_colours(cells[6][25])) << GetParam();
 }
+
+// Where bold is the bright colour, the design's own colours: the shadow is
+// dark grey (bold black) on black, the highlight bold white on light grey.
+class EightColours : public Variety, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EightColours, ShowTheShadowAndTheHighlightInTheDesignsColours)
+{
+    TmuxSession tmux;
+    tmux.start(std::string("TERM=") + GetParam() + " '" + binary() + "'; exec sleep 60", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Single-player"));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[6][25].bg == 7; }));
+    PaneRows cells = tmux.cells();
+    const PaneCell& highlight = cells[6][25];
+    EXPECT_EQ(highlight.fg, 7) << "white is bold light grey";
+    EXPECT_TRUE(highlight.bold);
+    EXPECT_EQ(highlight.bg, 7);
+    // The WAD list's shadow falls on the main window's bottom row.
+    tmux.send_keys({"F3"});
+    ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[21][20].bg == 0; }));
+    cells = tmux.cells();
+    const PaneCell& shadow = cells[21][20];
+    EXPECT_EQ(shadow.glyph, "=") << "the text under the shadow";
+    EXPECT_EQ(shadow.fg, 0) << "black";
+    EXPECT_TRUE(shadow.bold) << "made dark grey by bold";
+    EXPECT_EQ(shadow.bg, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, EightColours, ::testing::Values("xterm", "linux"));
 
 INSTANTIATE_TEST_SUITE_P(Depths, Colours, ::testing::Values("xterm-256color", "xterm-16color", "xterm", "vt100"),
                          [](const auto& info) {

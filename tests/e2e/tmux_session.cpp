@@ -37,7 +37,10 @@ std::string run_and_read(const std::vector<std::string>& argv, int* status)
 
 TmuxSession::TmuxSession(int width, int height) : width_(width), height_(height)
 {
-    socket_ = "bb-e2e-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this) % 100000);
+    // A new server for every session, also when one test runs after another
+    // in one process and the last server is still shutting down.
+    static int sessions = 0;
+    socket_ = "bb-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
 }
 
 TmuxSession::~TmuxSession() { tmux({"kill-server"}); }

@@ -87,6 +87,8 @@ void ScriptedPlatform::hand_back_terminal()
 
 void ScriptedPlatform::write_stdout(const char* text, size_t length) { out.append(text, length); }
 
+void ScriptedPlatform::write_stderr(const char* text, size_t length) { err.append(text, length); }
+
 void ScriptedPlatform::exit_process(int status)
 {
     exit_status = status;

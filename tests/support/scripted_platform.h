@@ -54,6 +54,7 @@ public:
     int shown_cursor_row = 0;
     std::vector<Click> clicks;
     std::string out; // standard output while the terminal was not taken
+    std::string err; // standard error
     bool taken = false;
     int take_count = 0;
     int hand_back_count = 0;
@@ -72,6 +73,7 @@ public:
     const char* take_terminal() override;
     void hand_back_terminal() override;
     void write_stdout(const char* text, size_t length) override;
+    void write_stderr(const char* text, size_t length) override;
     [[noreturn]] void exit_process(int status) override;
     bool file_exists(const char* name) override;
     void start_program(const char* path, char* const argv[]) override;
