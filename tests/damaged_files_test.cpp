@@ -92,7 +92,7 @@ TEST_P(DamagedBook, HasADefinedResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedBook,
-    ::testing::Values(BookCase{"empty", "", 1, ""}, BookCase{"lf_only", "B\n2\n\nA\n1\n\n", 2, "A"},
+    ::testing::Values(BookCase{"empty", "", 0, ""}, BookCase{"lf_only", "B\n2\n\nA\n1\n\n", 2, "A"},
                       BookCase{"mixed_line_ends", "B\r\n2\n\nA\n1\r\n\r\n", 2, "A"}, BookCase{"no_final_line_end", "B\r\n2\r\n\r\nA\r\n1", 2, "A"},
                       BookCase{"a_megabyte_line", std::string(1 << 20, 'M') + "\r\n1\r\n\r\n", 1, std::string(31, 'M')},
                       BookCase{"nul_bytes", std::string("\0Z\0\r\n\0" "9\r\n", 9), 1, "Z"},

@@ -76,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"last_number_then_one_line_end", "Ann\r\n1\r\n\r\nBen\r\n2\r\n", {{"Ann", "1"}, {"Ben", "2"}}},
         ReadCase{"last_number_without_line_end", "Ann\r\n1\r\n\r\nBen\r\n2", {{"Ann", "1"}, {"Ben", "2"}}},
         ReadCase{"lf_only_and_mixed_ends", "Ann\n1\n\r\nBen\r\n2\n\n", {{"Ann", "1"}, {"Ben", "2"}}},
-        ReadCase{"empty_file", "", {{"", ""}}},
+        ReadCase{"empty_file", "", {}},
+        ReadCase{"blank_lines_only", "\r\n  \r\n\t\r\n\r\n", {}},
         ReadCase{"ends_after_a_name", "Ann\r\n1\r\n\r\nBen", {{"Ann", "1"}, {"Ben", ""}}},
-        ReadCase{"first_line_empty", "\r\n\r\n  555\r\nmore\r\n", {{"", "555"}}},
+        ReadCase{"first_line_empty", "\r\n\r\n  555\r\nmore\r\n", {{"  555", "more"}}},
         ReadCase{"blanks_between_are_skipped", "  Ann  \r\n\r\n\t 1 \r\n\r\n\r\n   Ben\r\n2\r\n",
                  {{"  Ann  ", "1 "}, {"Ben", "2"}}},
         ReadCase{"empty_number_shifts_the_rest", "Ann\r\n\r\n\r\nBen\r\n2\r\n\r\nCid\r\n3\r\n\r\n",
@@ -94,13 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Al", "3"}, {"Sam", "2"}, {"Sam", "1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PhoneBookFile, AReadThatFailsLeavesWhatTheRecordHeld)
+TEST_F(PhoneBookFile, ANumberTheFileLacksIsEmptyNeverAnotherRecordsNumber)
 {
     write_file("MODEM.NUM", "Ann\r\n1\r\n\r\nBen\r\n2\r\n\r\n");
     load_phone_book();
     write_file("MODEM.NUM", "Ann\r\n1\r\n\r\nCid");
     load_phone_book();
-    EXPECT_EQ(book(), (std::vector<Record>{{"Ann", "1"}, {"Cid", "2"}}));
+    EXPECT_EQ(book(), (std::vector<Record>{{"Ann", "1"}, {"Cid", ""}}));
 }
 
 TEST_F(PhoneBookFile, WrittenThenReadGivesTheSameBookSorted)

@@ -78,7 +78,7 @@ void page_down(ListState& s, int count)
     }
     if (count < list_rows) {
         s.top_index = 0;
-        s.bar_row = count - 1;
+        s.bar_row = count > 0 ? count - 1 : 0; // an empty book keeps the bar on its first row
     }
 }
 
@@ -98,12 +98,20 @@ void edit_entry_field(const MenuItem& item, char* value, int size, int limit)
 
 bool is_blank(const char* text) { return text[std::strspn(text, " \t")] == '\0'; }
 
+// Blanks that begin a name or a number do not read back from the file, so
+// they are not kept.
+void drop_leading_blanks(char* text)
+{
+    size_t blanks = std::strspn(text, " \t");
+    std::memmove(text, text + blanks, std::strlen(text + blanks) + 1);
+}
+
 enum class EntryEnd { open, closed, save_failed };
 
 // F10 adds the entry and writes the book. An entry with one field empty or
 // blank would not read back from the file, so it is refused with the error
 // tone; with both empty nothing is added.
-EntryEnd accept_entry(const PhoneRecord& slot)
+EntryEnd accept_entry(PhoneRecord& slot)
 {
     bool name_blank = is_blank(slot.name), number_blank = is_blank(slot.number);
     if (name_blank != number_blank) {
@@ -111,6 +119,8 @@ EntryEnd accept_entry(const PhoneRecord& slot)
         return EntryEnd::open;
     }
     if (name_blank) return EntryEnd::closed;
+    drop_leading_blanks(slot.name);
+    drop_leading_blanks(slot.number);
     ++phone_book.count;
     return save_phone_book() ? EntryEnd::closed : EntryEnd::save_failed;
 }
@@ -176,7 +186,8 @@ int16_t phone_book_dialog()
         switch (scan_code_of(read_key_word_extended())) {
         case scan::esc: done = true; break;
         case scan::enter:
-            build_dial_result(phone_book.records[s.top_index + s.bar_row].number);
+            // A row without a record (an empty book) dials nothing.
+            if (s.top_index + s.bar_row < phone_book.count) build_dial_result(phone_book.records[s.top_index + s.bar_row].number);
             done = true;
             break;
         case scan::f1:

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "files/safe_writer.h"
 #include "files/text_file.h"
 #include "screen/console.h"
 
@@ -20,33 +21,52 @@ void tell_user(const char* message)
     read_char();
 }
 
-// The characters up to the next line feed, which is left unread. An empty
-// line empties the text and fails; the end of the text before any character
-// leaves it as it was and fails.
-bool read_line(TextReader& in, char* text, size_t size)
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+bool is_blank(const char* text) { return text[std::strspn(text, " \t\v\f")] == '\0'; }
+
+// The first name of the file: its first line with text, leading blanks
+// kept; the empty and blank lines before it are passed over. False when the
+// file holds no text.
+bool read_first_name(TextReader& in, char* name, size_t size)
 {
-    if (in.peek() == '\n') {
-        text[0] = '\0';
-        return false;
+    for (;;) {
+        if (in.peek() < 0) return false;
+        if (in.peek() == '\n') {
+            in.get();
+            continue;
+        }
+        in.read_to_line_end(name, size);
+        if (!is_blank(name)) return true;
     }
-    return in.read_to_line_end(text, size);
 }
 
-// Blanks and line ends up to the next other character; fails at the end.
+// Blanks and line ends up to the next other character; false at the end.
 bool skip_to_next(TextReader& in)
 {
     in.skip_white();
     return in.peek() >= 0;
 }
 
-// One attempt: always all four reads.
-bool read_record(TextReader& in, PhoneRecord& r)
+// Reads the book: a name, then its number after any blank lines, then the
+// next name after any blank lines. A field the text does not fill is empty;
+// what is not read, the spare slot above all, keeps what it held.
+int16_t read_records(TextReader& in)
 {
-    bool ok = read_line(in, r.name, sizeof r.name);
-    ok = skip_to_next(in) && ok;
-    ok = read_line(in, r.number, sizeof r.number) && ok;
-    ok = skip_to_next(in) && ok;
-    return ok;
+    char name[phone_name_size];
+    if (!read_first_name(in, name, sizeof name)) return 0;
+    int16_t count = 0;
+    for (;;) {
+        PhoneRecord& r = phone_book.records[count++];
+        std::memcpy(r.name, name, sizeof r.name);
+        r.number[0] = '\0';
+        if (!skip_to_next(in)) break;
+        in.read_to_line_end(r.number, sizeof r.number);
+        // A 41st record is not read.
+        if (!skip_to_next(in) || count == phone_records) break;
+        in.read_to_line_end(name, sizeof name);
+    }
+    return count;
 }
 
 bool name_less(const PhoneRecord& a, const PhoneRecord& b)
@@ -72,6 +92,14 @@ void sort_by_name()
     }
 }
 
+void write_record(SafeWriter& out, const PhoneRecord& r)
+{
+    out.put(r.name);
+    out.put("\n");
+    out.put(r.number);
+    out.put("\n\n");
+}
+
 } // namespace
 
 int16_t load_phone_book()
@@ -81,15 +109,7 @@ int16_t load_phone_book()
         tell_user("There's no MODEM.NUM file!  Press a key.");
         return 0;
     }
-    // The attempt that fails is counted too: in a whole file it is the one
-    // whose final skip reaches the end. A 41st record is not read.
-    int16_t i = 0;
-    while (i < phone_records) {
-        bool ok = read_record(in, phone_book.records[i]);
-        ++i;
-        if (!ok) break;
-    }
-    phone_book.count = i;
+    phone_book.count = read_records(in);
     in.close();
     sort_by_name();
     return 1;
@@ -97,14 +117,31 @@ int16_t load_phone_book()
 
 int16_t save_phone_book()
 {
-    ReplacingWriter out;
-    bool written = out.open(book_name);
-    for (int i = 0; written && i < phone_book.count; ++i) {
-        out.put(phone_book.records[i].name);
-        out.put("\n");
-        out.put(phone_book.records[i].number);
-        out.put("\n\n");
+    SafeWriter out;
+    bool written = out.open(book_name, SaveKind::users_file);
+    // Written so that reading the file again gives every record with a name
+    // and a number as it is: the records in their order, but for two. The
+    // one name that begins with blanks (only the file's first name keeps
+    // them) comes first; one record without a number, which would take the
+    // next name as its number, comes last, where it shifts nothing. Records
+    // without a name, which no reading gives, are left out.
+    const PhoneRecord* blank_first = nullptr;
+    const PhoneRecord* numberless = nullptr;
+    for (int i = 0; i < phone_book.count; ++i) {
+        const PhoneRecord& r = phone_book.records[i];
+        if (!blank_first && r.number[0] != '\0' && is_white(r.name[0])) blank_first = &r;
     }
+    if (written && blank_first) write_record(out, *blank_first);
+    for (int i = 0; written && i < phone_book.count; ++i) {
+        const PhoneRecord& r = phone_book.records[i];
+        if (r.name[0] == '\0' || &r == blank_first) continue;
+        if (r.number[0] == '\0') {
+            if (!numberless) numberless = &r;
+            continue;
+        }
+        write_record(out, r);
+    }
+    if (written && numberless) write_record(out, *numberless);
     if (!written || !out.commit()) {
         tell_user("Error creating MODEM.NUM file!  Press a key.");
         return 0;

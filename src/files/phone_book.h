@@ -14,8 +14,9 @@ struct PhoneRecord {
 };
 
 // Records 0 to count - 1 are the book; while count is below 40, record count
-// is the spare slot in which a new entry is built. Nothing ever clears a
-// record: reading overwrites only what it reads.
+// is the spare slot in which a new entry is built. Reading fills each record
+// it reads whole (a number the file lacks is empty) and touches no other, so
+// the spare slot keeps an entry that was not added.
 struct PhoneBook {
     PhoneRecord records[phone_records];
     int16_t count;
@@ -23,11 +24,13 @@ struct PhoneBook {
 
 extern PhoneBook phone_book;
 
-// Reads and sorts the book. 0 when the file does not open (the user has been
+// Reads and sorts the book; a file without text is a book of no records.
+// 0 when the file does not open or is no regular file (the user has been
 // told on the bottom row), 1 otherwise.
 int16_t load_phone_book();
-// Writes the whole book. 0 when it could not be written (the user has been
-// told; the file on disk is as it was), 1 otherwise.
+// Writes the whole book, so that reading it again gives every record with a
+// name and a number unchanged. 0 when it could not be written (the user has
+// been told; the file on disk is as it was), 1 otherwise.
 int16_t save_phone_book();
 
 void reset_phone_book();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/settings.h"
+#include "files/safe_writer.h"
 #include "files/text_file.h"
 #include "screen/console.h"
 #include "screen/layers.h"
@@ -101,8 +102,8 @@ void save_settings()
 {
     make_phone_number_readable();
 
-    ReplacingWriter out;
-    if (!out.open(settings_name)) stop_writing();
+    SafeWriter out;
+    if (!out.open(settings_name, SaveKind::users_file)) stop_writing();
     for (const ConfigEntry* row = defaults_table(); row->key; ++row) {
         if (row->kind != config_number && row->kind != config_text) continue;
         out.put(row->key);

@@ -26,15 +26,19 @@ TextReader::~TextReader() { close(); }
 bool TextReader::open(const char* name, bool for_update)
 {
     close();
-    fd_ = ::open(name, (for_update ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Opened without waiting, so a FIFO cannot hold the program up, and
+    // read only when it is a regular file: a FIFO, a device, a socket or a
+    // directory counts as a file that does not open.
+    fd_ = ::open(name, (for_update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return false;
     struct stat st;
-    if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         close();
         return false;
     }
     ended_ = false;
     next_ = size_ = 0;
+    total_ = 0;
     return true;
 }
 
@@ -59,7 +63,9 @@ int TextReader::fill()
             }
             return b;
         }
-        ssize_t n = fd_ < 0 ? 0 : ::read(fd_, buffer_, sizeof buffer_);
+        // The text ends after text_limit bytes whatever the file holds, so
+        // reading takes a bounded time.
+        ssize_t n = fd_ < 0 || total_ >= text_limit ? 0 : ::read(fd_, buffer_, sizeof buffer_);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ended_ = true;
@@ -67,6 +73,7 @@ int TextReader::fill()
         }
         next_ = 0;
         size_ = static_cast<size_t>(n);
+        total_ += size_;
     }
     return -1;
 }
@@ -135,87 +142,4 @@ bool TextReader::read_number(long& value)
     }
     value = negative ? -v : v;
     return true;
-}
-
-// ---- writing ----
-
-ReplacingWriter::~ReplacingWriter() { abandon(); }
-
-bool ReplacingWriter::open(const char* name)
-{
-    abandon();
-    failed_ = false;
-    used_ = 0;
-    if (std::snprintf(target_, sizeof target_, "%s", name) >= static_cast<int>(sizeof target_)) return false;
-    // An existing file must be writable, as when it is opened for writing
-    // directly; a directory of that name cannot be replaced.
-    mode_t mode = 0666;
-    struct stat st;
-    if (stat(name, &st) == 0) {
-        if (S_ISDIR(st.st_mode) || access(name, W_OK) != 0) return false;
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-    std::snprintf(temp_, sizeof temp_, "%s.XXXXXX", name);
-    fd_ = mkostemp(temp_, O_CLOEXEC);
-    if (fd_ < 0) return false;
-    remove_on_stop(temp_);
-    if (fchmod(fd_, mode) != 0) failed_ = true;
-    return true;
-}
-
-void ReplacingWriter::flush()
-{
-    size_t done = 0;
-    while (done < used_ && !failed_) {
-        ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            failed_ = true;
-        else
-            done += static_cast<size_t>(n);
-    }
-    used_ = 0;
-}
-
-void ReplacingWriter::put(const char* text)
-{
-    if (fd_ < 0) return;
-    for (const char* p = text; *p; ++p) {
-        if (used_ + 2 > sizeof buffer_) flush();
-        if (*p == '\n') buffer_[used_++] = '\r';
-        buffer_[used_++] = *p;
-    }
-}
-
-void ReplacingWriter::put_number(long value)
-{
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%ld", value);
-    put(digits);
-}
-
-bool ReplacingWriter::commit()
-{
-    if (fd_ < 0) return false;
-    flush();
-    if (fsync(fd_) != 0) failed_ = true;
-    if (::close(fd_) != 0) failed_ = true;
-    fd_ = -1;
-    if (!failed_ && rename(temp_, target_) != 0) failed_ = true;
-    if (failed_) unlink(temp_);
-    keep_on_stop();
-    return !failed_;
-}
-
-void ReplacingWriter::abandon()
-{
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
-    unlink(temp_);
-    keep_on_stop();
 }

@@ -15,7 +15,12 @@ public:
     TextReader& operator=(const TextReader&) = delete;
     ~TextReader();
 
-    // Opens for reading; with `for_update` the file must also be writable.
+    // No more of a file is read than this, whatever it holds: the
+    // launcher's files are a few kilobytes.
+    static constexpr size_t text_limit = 8 << 20;
+
+    // Opens a regular file for reading; with `for_update` it must also be
+    // writable.
     bool open(const char* name, bool for_update);
     void close();
 
@@ -45,35 +50,5 @@ private:
     uint8_t buffer_[4096];
     size_t next_ = 0;
     size_t size_ = 0;
-};
-
-// Writes a whole file in place of another. The text goes to a new file beside
-// the old one, which it replaces only when every write, the flush to disk and
-// the close have succeeded; otherwise the old file stays as it was.
-class ReplacingWriter {
-public:
-    ReplacingWriter() = default;
-    ReplacingWriter(const ReplacingWriter&) = delete;
-    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
-    ~ReplacingWriter();
-
-    // False if `name` could not be opened for writing (a read-only file, a
-    // directory) or the new file cannot be made.
-    bool open(const char* name);
-    // Text with "\n" written as CR LF.
-    void put(const char* text);
-    void put_number(long value);
-    // Puts the new file in place. False if anything failed since open.
-    bool commit();
-    // Removes the new file; the old one stays.
-    void abandon();
-
-private:
-    void flush();
-    int fd_ = -1;
-    bool failed_ = false;
-    char target_[256];
-    char temp_[272];
-    char buffer_[4096];
-    size_t used_ = 0;
+    size_t total_ = 0;
 };

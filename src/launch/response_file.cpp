@@ -1,21 +1,21 @@
 #include "launch/response_file.h"
 
 #include "files/settings.h"
-#include "files/text_file.h"
+#include "files/safe_writer.h"
 #include "launch/program_args.h"
 
 ProgramArgs program_args;
 
 namespace {
 
-void option(ReplacingWriter& out, const char* text, long value)
+void option(SafeWriter& out, const char* text, long value)
 {
     out.put(text);
     out.put_number(value);
     out.put("\n");
 }
 
-void game_type_lines(ReplacingWriter& out, const Settings& s)
+void game_type_lines(SafeWriter& out, const Settings& s)
 {
     if (s.gametype == 0) {
         if (s.class_ == -1) out.put("-altdeath\n");
@@ -31,7 +31,7 @@ void game_type_lines(ReplacingWriter& out, const Settings& s)
     }
 }
 
-void connection_lines(ReplacingWriter& out, const Settings& s)
+void connection_lines(SafeWriter& out, const Settings& s)
 {
     if (s.nettype == 1) {
         option(out, "-nodes ", s.players);
@@ -40,7 +40,7 @@ void connection_lines(ReplacingWriter& out, const Settings& s)
     if (s.comport != 1) option(out, "-com", s.comport);
 }
 
-void wad_line(ReplacingWriter& out, const Settings& s)
+void wad_line(SafeWriter& out, const Settings& s)
 {
     if (s.usewads == 0) return;
     out.put("-file ");
@@ -57,8 +57,8 @@ void wad_line(ReplacingWriter& out, const Settings& s)
 bool write_response_file()
 {
     const Settings& s = settings;
-    ReplacingWriter out;
-    if (!out.open(response_file_name)) return false;
+    SafeWriter out;
+    if (!out.open(response_file_name, SaveKind::scratch_file)) return false;
     if (s.nomonsters != 0) out.put("-nomonsters\n");
     if (s.respawning != 0) out.put("-respawn\n");
     if (s.skill_on != 0) option(out, "-skill ", s.skill);

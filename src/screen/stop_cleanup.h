@@ -1,9 +1,16 @@
-// A file that must not outlive the program if a signal stops it halfway
-// through writing it: a save in progress registers its temporary file here.
+// A save that must not be left half done if a signal ends the program
+// halfway through it: a save in progress registers what undoes it here, the
+// new file to remove, or the old content to write back.
 #pragma once
 
+#include <cstddef>
+
+// The save writes `path`, a new file that is not yet in place.
 void remove_on_stop(const char* path);
+// The save rewrites the open file `fd` in place; `old` (`length` bytes, kept
+// alive by the caller until keep_on_stop) is what it held.
+void restore_on_stop(int fd, const char* old, size_t length);
 void keep_on_stop();
-// For the signal handlers: removes the registered file, if any. Only
+// For the signal handlers: undoes the registered save, if any. Only
 // async-signal-safe calls.
-void remove_registered_file();
+void undo_registered_save();

@@ -103,7 +103,7 @@ void install_handler(int sig, void (*handler)(int), int flags = 0)
 // so whoever waits for it learns why it ended.
 [[noreturn]] void restore_and_end(int sig)
 {
-    remove_registered_file();
+    undo_registered_save();
     leave_terminal_now();
     install_handler(sig, SIG_DFL);
     sigset_t only;

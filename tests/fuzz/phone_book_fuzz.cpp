@@ -1,6 +1,10 @@
-// The phone book reader on any bytes; a book of whole records that the
-// writer then makes reads back the same.
+// The phone book reader on any bytes; whatever it read, every record with a
+// name and a number reads back unchanged after the book is written.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/program.h"
 #include "files/phone_book.h"
@@ -10,16 +14,19 @@
 
 namespace {
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+using Record = std::pair<std::string, std::string>;
 
-// Records that the file format can hold as they are.
-bool whole_records()
+// The records with a name and a number, the ones the file format carries
+// whole, in a fixed order.
+std::vector<Record> whole_records()
 {
+    std::vector<Record> out;
     for (int i = 0; i < phone_book.count; ++i) {
         const PhoneRecord& r = phone_book.records[i];
-        if (r.name[0] == '\0' || r.number[0] == '\0' || is_white(r.name[0]) || is_white(r.number[0])) return false;
+        if (r.name[0] != '\0' && r.number[0] != '\0') out.emplace_back(r.name, r.number);
     }
-    return true;
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace
@@ -32,17 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScriptedPlatform p;
     console_attach(p);
     require(load_phone_book() == 1, "a file that opens loads");
-    require(phone_book.count >= 1, "at least the attempt that ends the reading");
     check_texts_are_bounded();
-    if (!whole_records()) return 0;
-    PhoneBook first = phone_book;
+    for (int i = 0; i < phone_book.count; ++i) require(phone_book.records[i].name[0] != '\0', "every record read has a name");
+    std::vector<Record> first = whole_records();
+    int16_t count = phone_book.count;
     require(save_phone_book() == 1, "the book is written");
     reset_phone_book();
     require(load_phone_book() == 1, "the written book loads");
-    require(phone_book.count == first.count, "the count reads back the same");
-    for (int i = 0; i < first.count; ++i) {
-        require(std::strcmp(phone_book.records[i].name, first.records[i].name) == 0, "a name reads back the same");
-        require(std::strcmp(phone_book.records[i].number, first.records[i].number) == 0, "a number reads back the same");
-    }
+    require(whole_records() == first, "every whole record reads back unchanged");
+    require(phone_book.count == count, "and so does a record without a number");
     return 0;
 }
