@@ -135,11 +135,55 @@ TEST_F(PhoneBookDialog, ANumberWithoutDialableCharactersChangesNothing)
     EXPECT_EQ(settings.connection, 1);
 }
 
-TEST_F(PhoneBookDialog, AnEmptyBookShowsOneEmptyRow)
+TEST_F(PhoneBookDialog, AnEmptyBookShowsNoRecordAndDialsNothing)
 {
     write_file("MODEM.NUM", "");
-    run({key::f(2), key::enter});
+    run({key::f(2), key::pgdn, key::enter});
     EXPECT_STREQ(settings.phonenumber, "0");
+    EXPECT_EQ(settings.connection, 1);
+}
+
+// A book from a file, one entry added, and the book read again: what the
+// file then holds and what the list shows.
+struct RoundTripCase {
+    const char* name;
+    std::string file;
+    std::string written;
+    const char* listed; // the first rows of the list afterwards, names only
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class BookRoundTrip : public PhoneBookDialog, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(BookRoundTrip, TheAddedEntryAndEveryWholeRecordReadBack)
+{
+    write_file("MODEM.NUM", GetParam().file);
+    run({key::f(2), key::f(1), key::enter, typed(' '), typed('Z'), typed('e'), typed('d'), key::enter, key::right,
+         key::enter, typed('9'), typed('9'), key::enter, key::f(10), key::esc, key::f(2)});
+    EXPECT_EQ(read_file("MODEM.NUM"), GetParam().written);
+    EXPECT_EQ(region_text(last().data(), 16, 7, 5, 3), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, BookRoundTrip,
+    ::testing::Values(RoundTripCase{"empty_file", "", "Zed\r\n99\r\n\r\n", "Zed  \n     \n     "},
+                      RoundTripCase{"blank_lines_only", "\r\n \r\n\r\n", "Zed\r\n99\r\n\r\n", "Zed  \n     \n     "},
+                      RoundTripCase{"ends_after_a_name", "Ann\r\n1\r\n\r\nBen",
+                                    "Ann\r\n1\r\n\r\nZed\r\n99\r\n\r\nBen\r\n\r\n\r\n", "Ann  \nBen  \nZed  "},
+                      // Only the file's first name keeps its leading blanks, so
+                      // it is written first, also where another sorts before it.
+                      RoundTripCase{"first_name_with_blanks", "  Al\r\n1\r\n\r\n\x01" "Cy\r\n3\r\n\r\n",
+                                    "  Al\r\n1\r\n\r\n\x01" "Cy\r\n3\r\n\r\nZed\r\n99\r\n\r\n", "☺Cy  \n  Al \nZed  "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhoneBookDialog, ARecordWithoutANumberDialsNobody)
+{
+    write_file("MODEM.NUM", "Ben\r\n\r\n\r\n");
+    write_file("CM.CFG", settings_file_text({{"phonenumber", "555"}}));
+    run({key::f(2), key::enter});
+    EXPECT_STREQ(settings.phonenumber, "555");
+    EXPECT_EQ(settings.connection, 1);
 }
 
 TEST_F(PhoneBookDialog, ANewEntryIsWrittenAtOnceAndListedAtTheEnd)

@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/tools/deps.sh" g++ cmake ninja-build libncurses-dev ncurses-term libgtest-dev tmux procps groff-base dpkg binutils
+"$here/tools/deps.sh" g++ cmake ninja-build libncurses-dev ncurses-term libgtest-dev tmux procps groff-base dpkg binutils acl
 cd "$here"
 for preset in default asan; do
   echo "=== $preset build"

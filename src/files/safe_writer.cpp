@@ -111,17 +111,21 @@ bool SafeWriter::open(const char* name, SaveKind kind)
     struct stat st;
     bool exists = (kind == SaveKind::scratch_file ? lstat(target_, &st) : stat(target_, &st)) == 0;
     if (!exists) return open_replacement(target_, 0666 & ~mask, nullptr);
+    char dir[PATH_MAX];
+    directory_of(target_, dir, sizeof dir);
+    bool dir_writable = access(dir, W_OK | X_OK) == 0;
     // A scratch file is replaced whatever stands there but a directory or a
-    // file that may not be written; the user's file must be a regular file
-    // that may be written, as when it is opened for writing directly.
+    // file that may not be written; only a regular file in a directory that
+    // cannot be written is written over in place. The user's file must be a
+    // regular file that may be written, as when it is opened for writing
+    // directly.
     if (kind == SaveKind::scratch_file) {
         if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(target_, W_OK) != 0)) return false;
+        if (S_ISREG(st.st_mode) && !dir_writable) return open_rewrite(target_);
         return open_replacement(target_, S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0666 & ~mask, nullptr);
     }
     if (!S_ISREG(st.st_mode) || access(target_, W_OK) != 0) return false;
-    char dir[PATH_MAX];
-    directory_of(target_, dir, sizeof dir);
-    if (st.st_nlink == 1 && access(dir, W_OK | X_OK) == 0 && open_replacement(target_, st.st_mode & 07777, &st)) return true;
+    if (st.st_nlink == 1 && dir_writable && open_replacement(target_, st.st_mode & 07777, &st)) return true;
     return open_rewrite(target_);
 }
 
