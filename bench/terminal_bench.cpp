@@ -378,7 +378,7 @@ int main(int argc, char** argv)
     PeerResults peer;
     bool have_dialog = std::system("command -v dialog >/dev/null 2>&1") == 0;
     for (int i = 0; i < runs; ++i) {
-        std::system(("rm -f '" + dir + "'/CM.CFG*").c_str());
+        if (std::system(("rm -f '" + dir + "'/CM.CFG*").c_str()) != 0) return 1;
         run_launcher_once(launcher, preload, ours, dir, false);
         run_launcher_once(launcher, preload, ours, dir, true);
         if (have_dialog) run_dialog_once(peer);

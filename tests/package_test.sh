@@ -11,6 +11,8 @@ contents=$(dpkg-deb -c "$deb")
 fail() { echo "package: $*" >&2; exit 1; }
 grep -q ' ./usr/games/battlebroker$' <<<"$contents" || fail "no /usr/games/battlebroker"
 grep -q ' ./usr/share/man/man6/battlebroker.6.gz$' <<<"$contents" || fail "no manual page in section 6"
+grep -q ' ./usr/share/doc/battlebroker/copyright$' <<<"$contents" || fail "no copyright file"
+grep -q ' ./usr/share/doc/battlebroker/changelog.gz$' <<<"$contents" || fail "no changelog"
 [[ $(dpkg-deb -f "$deb" Package) == battlebroker ]] || fail "wrong name"
 [[ $(dpkg-deb -f "$deb" Section) == games ]] || fail "not in section games"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -20,11 +22,18 @@ dpkg-deb -x "$deb" "$work/unpacked"
 for needed in $(objdump -p "$work/unpacked/usr/games/battlebroker" | awk '/NEEDED/ {print $2}'); do
   case $needed in
     libc.so.6|libm.so.6|ld-linux*) ;;
-    libncursesw.so.6) ;;
     libtinfo.so.6) ;;
     *) fail "needs $needed, which no dependency provides" ;;
   esac
 done
+# What a distribution checks: no error and no warning from lintian.
+if command -v lintian >/dev/null; then
+  report=$(lintian --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+  if grep -qE '^[EW]: ' <<<"$report"; then
+    echo "$report" >&2
+    fail "lintian reports errors or warnings"
+  fi
+fi
 # Installs and removes cleanly.
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"

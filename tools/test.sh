@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then the build under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: the normal build, the build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a build by clang;
+# warnings are errors in all three. Then shellcheck over the scripts.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/tools/deps.sh" g++ cmake ninja-build libncurses-dev ncurses-term libgtest-dev tmux procps groff-base dpkg binutils acl
+"$here/tools/deps.sh" g++ clang cmake ninja-build libncurses-dev ncurses-term libgtest-dev tmux procps groff-base \
+  mandoc dpkg dpkg-dev binutils lintian acl shellcheck
 cd "$here"
-for preset in default asan; do
+for preset in default asan clang; do
   echo "=== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "=== shellcheck"
+shellcheck tools/*.sh tests/*.sh demo/*.sh .ci/run && echo "shellcheck: no findings"

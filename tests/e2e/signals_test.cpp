@@ -174,7 +174,7 @@ TEST_F(Signals, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
     for (char c : old_file) new_file += c == '\n' ? std::string("\r\n") : std::string(1, c);
     int olds = 0, news = 0;
     for (int i = 0; i < 40; ++i) {
-        std::system(("rm -f '" + dir + "'/CM.CFG*").c_str());
+        ASSERT_EQ(std::system(("rm -f '" + dir + "'/CM.CFG*").c_str()), 0);
         std::ofstream(dir + "/CM.CFG") << old_file;
         PtyProgram program({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "'"}, {"TERM=xterm-256color"});
         program.read_for(150);

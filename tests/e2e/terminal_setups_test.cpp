@@ -154,6 +154,24 @@ TEST_F(Setups, StandardOutputNotATerminalIsToldOnStandardError)
     closed->wait(3000);
 }
 
+// ---- the command line ----
+
+TEST_F(Setups, HelpAndVersionAloneAnswerAndTouchNothing)
+{
+    for (const char* option : {"--help", "--version"}) {
+        int status = -1;
+        std::string out = run_and_read({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "' " + option + " </dev/null"}, &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << option;
+        EXPECT_EQ(out.rfind(std::string(option) == "--help" ? "Usage: battlebroker" : "battlebroker 1.4.0\n", 0), 0u) << out;
+        EXPECT_EQ(files(), std::vector<std::string>{}) << option << " made no file";
+    }
+    // With another argument, --help is the game's: the launcher runs (and,
+    // with no terminal here, says so).
+    int status = -1;
+    run_and_read({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "' --help more </dev/null 2>/dev/null"}, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+}
+
 // ---- signals ----
 
 TEST_F(Setups, AFileSizeLimitReachedDuringTheSaveLeavesTheOldFileAndNoTemporaryOne)

@@ -157,7 +157,8 @@ TEST_F(Variety, SmallTerminalsShowTheSizeNeededAndResizesEndAsTheyBegan)
     tmux.send_keys({"Right", "Down"});
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[7][43].bg == 248; })) << "the highlight on Wait for call";
     PaneRows before = tmux.cells();
-    for (auto [w, h] : {std::pair{79, 24}, {40, 10}, {1, 1}}) {
+    for (auto size : {std::pair{79, 24}, {40, 10}, {1, 1}}) {
+        int w = size.first, h = size.second;
         tmux.resize(w, h);
         std::string expected = "Battlebroker needs an 80x25 terminal; this one is " + std::to_string(w) + "x" + std::to_string(h) + ".";
         EXPECT_TRUE(tmux.wait_for([&] { return tmux.text()[0].rfind(expected.substr(0, static_cast<size_t>(w)), 0) == 0; }))
