@@ -195,7 +195,7 @@ protected:
 
 TEST_F(Encoding, TheFirstFrameClearsInTheBlankCellsColours)
 {
-    EXPECT_EQ(frame(), "\\E(B\\E[m\\E[38;5;248;48;5;16m\\E[H\\E[2J\\E[1;1H\\E[?12l\\E[?25h");
+    EXPECT_EQ(frame(), "\\E(B\\E[m\\E[48;5;16m\\E[H\\E[2J\\E[1;1H\\E[?12l\\E[?25h") << "a blank's foreground is not set";
     EXPECT_EQ(frame(), "") << "nothing changed, nothing sent";
 }
 
@@ -243,7 +243,7 @@ TEST_F(Encoding, AHiddenCursorCellHidesTheCursorAndTheLastCellIsSpared)
     cells[21 * 80 + 16] = {' ', 0x11};
     cells[screen_cells - 1] = {'Z', 0x1F};
     std::string bytes = frame(17, 22);
-    EXPECT_EQ(bytes, "\\E[22;17H\\E[38;5;19;48;5;19m \\E[22;17H\\E[?25l");
+    EXPECT_EQ(bytes, "\\E[22;17H\\E[48;5;19m \\E[?25l") << "a hidden cursor is not moved back";
     EXPECT_EQ(bytes.find('Z'), std::string::npos) << "writing the last cell would scroll";
 }
 
@@ -255,7 +255,7 @@ TEST_F(Encoding, ASmallTerminalGetsTheNoticeOnce)
     EXPECT_NE(full.find("\\E[H\\E[2J"), std::string::npos) << "cleared again";
     cells[0] = {'X', 0x07};
     cells[1] = {'Y', 0x07};
-    EXPECT_EQ(frame(2, 1, 100, 30), "XY\\E[3;12H") << "centred: 10 columns and 2 rows in";
+    EXPECT_EQ(frame(2, 1, 100, 30), "\\E[38;5;248mXY\\E[3;12H") << "centred: 10 columns and 2 rows in";
 }
 
 } // namespace

@@ -37,6 +37,12 @@ struct TerminalStrings {
     CapString clear;
     CapString cup; // parameterised: row, column
     CapString cuf; // parameterised: columns
+    // The other cursor moves, the erases and the repeat, where the terminal
+    // has them; the parameterised ones take a count, a row or a column.
+    CapString home, cr, cuf1, cub1, cub, cud1, cud, cuu1, cuu, hpa, vpa;
+    CapString ech; // erases a count of cells from the cursor on
+    CapString el;  // erases to the end of the line
+    CapString rep; // a character, then a count of repeats: parameters character, count
     char foreground[16][cap_size]; // the pen's colour strings by PC colour
     char background[16][cap_size];
     char acs_map[128]; // line-drawing characters by letter, 0 none
@@ -67,6 +73,18 @@ void sink_put(ByteSink& out, const TerminalStrings& s, const CapString& cap);
 // The padding of `cap` alone, after a text formatted from it.
 void sink_pad(ByteSink& out, const TerminalStrings& s, const CapString& cap);
 
+// The length of a parameterised string for its numbers, worked out without
+// formatting it, where the string is of the usual shape (text, %i, %p1%d,
+// %p2%d); `simple` is false for any other.
+struct CapCost {
+    bool simple = false;
+    int fixed = 0;     // bytes of text, padding included
+    int increment = 0; // 1 with %i
+    bool uses[2] = {false, false};
+};
+
+CapCost cap_cost_of(const CapString& cap);
+
 // What the encoder knows of the terminal's state.
 struct Encoder {
     const TerminalStrings* strings = nullptr;
@@ -78,6 +96,13 @@ struct Encoder {
     int cursor_shown = -1; // unknown
     bool shown_valid = false;
     Cell shown[screen_cells];
+    // The pens met so far, by number (0 the unknown pen), and what changing
+    // from one to another costs, worked out once each.
+    static constexpr int pen_room = 128;
+    Pen pens[pen_room];
+    int pen_count = 0;
+    uint8_t pen_change_cost[pen_room][pen_room];
+    CapCost cup_cost, cuf_cost, cub_cost, cud_cost, cuu_cost, hpa_cost, vpa_cost, ech_cost;
     int off_x = 0; // where the 80x25 cells stand on a larger terminal
     int off_y = 0;
     bool too_small = false; // the size notice is shown, for notice_width x notice_height

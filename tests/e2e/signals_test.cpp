@@ -149,8 +149,7 @@ TEST_F(Signals, StoppedTheTerminalIsTheUsersAndResumedTheScreenComesBack)
         PaneRows now = tmux.cells();
         for (int y = 0; y < 25; ++y)
             for (int x = 0; x < 80; ++x)
-                if (now[y][x].glyph != before[y][x].glyph || now[y][x].bg != before[y][x].bg || now[y][x].fg != before[y][x].fg)
-                    return false;
+                if (!look_alike(now[y][x], before[y][x])) return false;
         return true;
     })) << "drawn again as it was";
     EXPECT_TRUE(tmux.alternate_screen());

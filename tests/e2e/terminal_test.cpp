@@ -109,13 +109,16 @@ TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
             const PaneCell& got = shown[3 + y][15 + x];
             bool highlight = y == 3 && x >= 6 && x < 21;
             EXPECT_EQ(got.glyph, utf8(want.ch)) << x << "," << y;
-            EXPECT_EQ(got.fg, palette[highlight ? 15 : want.attr & 15]) << x << "," << y;
+            // The foreground of a blank cannot be seen, and is not sent.
+            if (got.glyph != " ") {
+                EXPECT_EQ(got.fg, palette[highlight ? 15 : want.attr & 15]) << x << "," << y;
+            }
             EXPECT_EQ(got.bg, palette[highlight ? 7 : want.attr >> 4]) << x << "," << y;
         }
-    // Its shadow: dark grey on black.
-    EXPECT_EQ(shown[10][65].fg, palette[8]);
-    EXPECT_EQ(shown[10][66].bg, palette[0]);
-    EXPECT_EQ(shown[23][40].fg, palette[8]);
+    // Its shadow, on the user's blank screen: black (where tmux leaves the
+    // blanks at the end of a row out, in the pane's own colour).
+    for (auto [x, y] : {std::pair{65, 10}, {66, 10}, {40, 23}})
+        EXPECT_TRUE(shown[y][x].bg == palette[0] || shown[y][x].bg == -1) << x << "," << y;
 
     tmux.send_keys({"Escape"});
     ASSERT_TRUE(tmux.wait_for_text("EXIT 0"));

@@ -145,7 +145,7 @@ bool same_screen(const PaneRows& a, const PaneRows& b)
 {
     for (size_t y = 0; y < a.size() && y < b.size(); ++y)
         for (size_t x = 0; x < a[y].size() && x < b[y].size(); ++x)
-            if (a[y][x].glyph != b[y][x].glyph || a[y][x].fg != b[y][x].fg || a[y][x].bg != b[y][x].bg) return false;
+            if (!look_alike(a[y][x], b[y][x])) return false;
     return a.size() == b.size();
 }
 

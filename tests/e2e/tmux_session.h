@@ -16,6 +16,14 @@ struct PaneCell {
 
 using PaneRows = std::vector<std::vector<PaneCell>>;
 
+// Two cells a person cannot tell apart: the same glyph and colours, where a
+// blank shows only its background.
+inline bool look_alike(const PaneCell& a, const PaneCell& b)
+{
+    if (a.glyph == " " && b.glyph == " ") return a.bg == b.bg && a.reverse == b.reverse;
+    return a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.reverse == b.reverse;
+}
+
 // Runs a program and returns what it wrote on standard output.
 std::string run_and_read(const std::vector<std::string>& argv, int* status = nullptr);
 

@@ -1,0 +1,191 @@
+// The benchmark's terminal model against cases worked by hand, and the
+// launcher's frames through it: what the output code sends makes the screen
+// the program wants, and never costs more than the model's fewest bytes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/program.h"
+#include "screen/console.h"
+#include "support/scripted_platform.h"
+#include "support/scratch_directory.h"
+#include "terminal/capabilities.h"
+#include "terminal/encoder.h"
+#include "terminal_model.h"
+
+namespace {
+
+using model::look_alike;
+
+model::Goal goal_of(const Screen& s, std::pair<int, int> cursor)
+{
+    model::Goal g;
+    for (int i = 0; i < screen_cells; ++i) g.cells[i] = model::from_pc(s[i].ch, s[i].attr);
+    g.cursor_col = cursor.first - 1;
+    g.cursor_row = cursor.second - 1;
+    Cell under = s[(cursor.second - 1) * screen_cols + cursor.first - 1];
+    g.cursor_shown = foreground_of(under.attr) != background_of(under.attr);
+    return g;
+}
+
+TEST(TerminalModel, AppliesTheSequencesAsXtermDoes)
+{
+    model::Terminal t;
+    model::apply(t, "\033[2;3HAB\033[38;5;19;48;5;231mC\033[m");
+    EXPECT_EQ(t.screen[1 * 80 + 2].glyph, U'A');
+    EXPECT_EQ(t.screen[1 * 80 + 4].fg, 19);
+    EXPECT_EQ(t.screen[1 * 80 + 4].bg, 231);
+    EXPECT_EQ(t.col, 5);
+    model::apply(t, "\r\n\xe2\x94\x80\033[3b"); // a line, then three more
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(t.screen[2 * 80 + c].glyph, U'─') << c;
+    EXPECT_EQ(t.col, 4);
+    model::apply(t, "\033[48;5;19m\033[3;2H\033[2X");
+    EXPECT_EQ(t.screen[2 * 80 + 1].glyph, U' ');
+    EXPECT_EQ(t.screen[2 * 80 + 2].bg, 19);
+    EXPECT_EQ(t.screen[2 * 80 + 3].glyph, U'─') << "the erase stops after its count";
+    EXPECT_EQ(t.col, 1) << "and leaves the cursor where it was";
+    model::apply(t, "\033[1;80HZ");
+    EXPECT_TRUE(t.wrap_pending);
+    model::apply(t, "Y");
+    EXPECT_EQ(t.screen[1 * 80].glyph, U'Y') << "the pending wrap is taken by the next character";
+}
+
+struct BoundCase {
+    const char* what;
+    std::string before; // bytes that set the terminal up
+    std::string change; // bytes that make the goal from there
+    long bound;         // worked by hand
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.what; }
+
+class FewestBytes : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(FewestBytes, AreTheHandWorkedCount)
+{
+    const BoundCase& c = GetParam();
+    model::Terminal t;
+    model::apply(t, "\033(B\033[m\033[48;5;16m\033[H\033[2J" + c.before);
+    model::Terminal goal_terminal = t;
+    model::apply(goal_terminal, c.change);
+    model::Goal g{goal_terminal.screen, 0, 0, false};
+    t.cursor_visible = false;
+    EXPECT_EQ(model::fewest_bytes(t, g, true), c.bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FewestBytes,
+    ::testing::Values(BoundCase{"nothing", "", "", 0},
+                      BoundCase{"one cell where the cursor is", "\033[3;6H", "A", 1},
+                      BoundCase{"one cell along the row", "\033[3;1H", "\033[3;6HA", 5},   // \E[5C then A
+                      BoundCase{"one cell at the start of the next row", "\033[2;9H", "\033[3;1HA", 3}, // \r\n A
+                      BoundCase{"a run of one character", "\033[5;1H", "\033[5;1H=\033[9b", 5}, // = \E[9b
+                      BoundCase{"a run of box drawing, not repeated", "\033[5;1H", "\033[5;1H\xe2\x94\x80\033[2b", 9},
+                      BoundCase{"a blank run in another colour", "\033[7;1H",
+                                "\033[7;1H\033[48;5;19m\033[20X", 15}, // \E[48;5;19m \E[20X
+                      BoundCase{"a blank run to the end of the row", "\033[7;41H",
+                                "\033[7;41H\033[48;5;19m\033[K", 13})); // \E[48;5;19m \E[K
+
+// The launcher's frames, from start to a way out, for a key script.
+std::vector<std::pair<Screen, std::pair<int, int>>> frames_of(const std::vector<KeyWord>& keys)
+{
+    ScratchDirectory dir("bb-model");
+    char here[4096];
+    EXPECT_NE(getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(chdir(dir.path().c_str()), 0);
+    ScriptedPlatform p;
+    p.snapshot();
+    for (KeyWord k : keys) p.keys({k}).snapshot();
+    reset_program_state();
+    console_attach(p);
+    char name[] = "battlebroker";
+    char* argv[] = {name, nullptr};
+    try {
+        exit_program(run_launcher(1, argv));
+    } catch (...) {
+    }
+    EXPECT_EQ(chdir(here), 0);
+    std::vector<std::pair<Screen, std::pair<int, int>>> frames;
+    for (size_t i = 0; i < p.snapshots.size(); ++i) frames.push_back({p.snapshots[i], p.cursor_at_snapshot[i]});
+    return frames;
+}
+
+std::string sent;
+void keep(const char* bytes, size_t n, void*) { sent.append(bytes, n); }
+
+// The strings of a terminal type, as the program reads them.
+TerminalEntry entry_of(const char* type)
+{
+    setenv("TERM", type, 1);
+    TerminalEntry entry;
+    EXPECT_EQ(read_terminal_entry(-1, true, entry), nullptr);
+    return entry;
+}
+
+const std::vector<KeyWord> tour = {key::down, key::up, key::right, key::enter, key::left, key::down, key::down,
+                                   key::down, key::down, key::down, key::down, key::down, key::down, key::down,
+                                   key::enter, typed('1'), typed('5'), key::enter, key::f(3), key::down, key::esc};
+
+TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestBytes)
+{
+    TerminalEntry entry = entry_of("xterm-256color");
+    ByteSink sink;
+    sink.drain = keep;
+    Encoder e;
+    encoder_start(e, entry.output, sink);
+    model::Terminal t;
+    auto frames = frames_of(tour);
+    ASSERT_EQ(frames.size(), tour.size() + 1);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        model::Goal g = goal_of(frames[f].first, frames[f].second);
+        std::string how;
+        long bound = model::fewest_bytes(t, g, f > 0, &how);
+        sent.clear();
+        encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
+        model::apply(t, sent);
+        for (int i = 0; i < screen_cells; ++i)
+            ASSERT_TRUE(look_alike(t.screen[i], g.cells[i])) << "frame " << f << " cell " << i % 80 << "," << i / 80;
+        if (g.cursor_shown) {
+            EXPECT_EQ(t.row, g.cursor_row) << "frame " << f;
+            EXPECT_EQ(t.col, g.cursor_col) << "frame " << f;
+        }
+        EXPECT_EQ(t.cursor_visible, g.cursor_shown) << "frame " << f;
+        EXPECT_LE(static_cast<long>(sent.size()), bound) << "frame " << f << ": " << [&] {
+            std::string v;
+            for (unsigned char ch : sent) v += ch == 0x1B ? std::string("\\E") : ch < 0x20 ? "^" + std::string(1, char(ch + 64)) : std::string(1, char(ch));
+            return v + "\n  fewest: " + how;
+        }();
+    }
+}
+
+// Terminals without the repeat, the erases or the moves along a row still
+// get every frame right.
+class LesserTerminals : public ::testing::TestWithParam<int> {};
+
+TEST_P(LesserTerminals, StillShowEveryFrameRight)
+{
+    TerminalEntry entry = entry_of("xterm-256color");
+    TerminalStrings& s = entry.output;
+    switch (GetParam()) {
+    case 0: s.rep = {}; break;
+    case 1: s.ech = {}, s.el = {}, s.clears_in_pen = false; break;
+    case 2: s.cuf = s.cub = s.hpa = s.vpa = s.cud = s.cuu = s.cuf1 = s.cub1 = s.cud1 = s.cuu1 = s.cr = s.home = {}; break;
+    }
+    ByteSink sink;
+    sink.drain = keep;
+    Encoder e;
+    encoder_start(e, s, sink);
+    model::Terminal t;
+    for (const auto& [screen, cursor] : frames_of(tour)) {
+        sent.clear();
+        encode_frame(e, screen.data(), cursor.first, cursor.second, 80, 25);
+        model::apply(t, sent);
+        model::Goal g = goal_of(screen, cursor);
+        for (int i = 0; i < screen_cells; ++i) ASSERT_TRUE(look_alike(t.screen[i], g.cells[i])) << i % 80 << "," << i / 80;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Without, LesserTerminals, ::testing::Values(0, 1, 2));
+
+} // namespace
