@@ -17,6 +17,7 @@ public:
     KeyWord read_key(bool) override { return keys[next++ % key_count]; }
     bool key_waiting() override { return true; }
     void show(const Cell*, int, int) override {}
+    bool speaker() override { return false; }
     void tone_on(int) override {}
     void tone_off() override {}
     void wait_ms(int) override {}

@@ -1,6 +1,9 @@
 // The terminal benchmark: the real launcher on a fresh 80x25 pseudo-terminal
-// (xterm-256color, UTF-8), run many times, and `dialog --menu` beside it in the
-// same run. Reports medians and ranges; asserts nothing.
+// (xterm-256color, UTF-8), run many times, with dialog and whiptail beside it
+// in the same run at the same settings. Each change of the screen is set
+// against the fewest bytes that the terminal model (terminal_model.h) finds
+// for it; times are set against the floor of spawning a program that prints
+// as many bytes. Reports medians and ranges; asserts nothing.
 //
 //   terminal_bench LAUNCHER ALLOC_COUNTER_LIBRARY [RUNS]
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "screen/cp437.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_platform.h"
+#include "terminal_model.h"
 
 namespace {
 
@@ -161,78 +165,54 @@ uint64_t read_counter(const std::string& path)
     return v;
 }
 
-// ---- the lower bound of bytes for a change of the screen ----
-
-// The palette entries the launcher uses for the PC colours on this terminal.
-constexpr int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-
-size_t digits(int n) { return std::to_string(n).size(); }
-
-// The shortest cursor move on xterm: "\e[r;cH", or "\e[nC" along the row.
-size_t move_cost(int from_row, int from_col, int row, int col)
-{
-    if (row == from_row && col == from_col) return 0;
-    size_t cup = 4 + digits(row + 1) + digits(col + 1);
-    if (row == from_row && col > from_col) return std::min(cup, 3 + digits(col - from_col));
-    return cup;
-}
-
-struct Bound {
-    size_t cells = 0;
-    size_t bytes = 0;
-};
-
-// Cursor moves, colour changes and the changed characters, each in its
-// shortest form. The pen is what the change before left it at: the colours of
-// its last changed cell (`fg` and `bg`, carried from step to step).
-Bound lower_bound(const Screen& before, std::pair<int, int> cursor_before, const Screen& after, std::pair<int, int> cursor_after,
-                  int& fg, int& bg)
-{
-    Bound b;
-    int row = cursor_before.second - 1, col = cursor_before.first - 1;
-    for (int i = 0; i < screen_cells; ++i) {
-        if (before[i] == after[i]) continue;
-        ++b.cells;
-        int r = i / screen_cols, c = i % screen_cols;
-        b.bytes += move_cost(row, col, r, c);
-        int f = palette[after[i].attr & 15], g = palette[(after[i].attr >> 4) & 7];
-        if (f != fg && g != bg)
-            b.bytes += 14 + digits(f) + digits(g);
-        else if (f != fg || g != bg)
-            b.bytes += 8 + digits(f != fg ? f : g);
-        fg = f, bg = g;
-        char utf8[4];
-        b.bytes += static_cast<size_t>(cp437_to_utf8(after[i].ch, utf8));
-        row = r, col = c + 1;
-    }
-    b.bytes += move_cost(row, col, cursor_after.second - 1, cursor_after.first - 1);
-    return b;
-}
-
-// ---- the steps measured ----
+// ---- the changes measured ----
 
 struct Step {
-    const char* name;
-    const char* sent;  // what an xterm sends for the key
-    KeyWord word;      // the key word it becomes
-    bool measured;
+    const char* name; // "" for a step that only leads to the next
+    const char* sent; // what an xterm sends for the key
+    KeyWord word;     // the key word it becomes
 };
 
+// From the main window's first item: the moves, a radio item, the Timer
+// edited, the WAD list opened and closed, the phone book of 40 records
+// opened, moved in and closed.
 const Step steps[] = {
-    {"highlight Down", "\033OB", key::down, true},
-    {"highlight Up", "\033OA", key::up, true},
-    {"open the WAD list (F3)", "\033OR", key::f(3), true},
-    {"close the WAD list (Esc)", "\033", key::esc, true},
-    {"to Call:", "\033OC", key::right, false},
-    {"", "\033OB", key::down, false},
-    {"", "\033OB", key::down, false},
-    {"open the editor", "\r", key::enter, false},
-    {"one character in the editor", "5", 0x0635, true},
-    {"close the editor", "\r", key::enter, false},
+    {"highlight Down", "\033OB", key::down},
+    {"highlight Up", "\033OA", key::up},
+    {"highlight Right", "\033OC", key::right},
+    {"Enter on a radio item", "\r", key::enter},
+    {"", "\033OD", key::left},
+    {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down},
+    {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down},
+    {"", "\033OB", key::down}, {"", "\033OB", key::down},
+    {"Enter on Timer", "\r", key::enter},
+    {"typing 1", "1", 0x0231},
+    {"typing 5", "5", 0x0635},
+    {"Enter ends the edit", "\r", key::enter},
+    {"F3 opens the WAD list", "\033OR", key::f(3)},
+    {"Esc closes it", "\033", key::esc},
+    {"F2 opens the phone book (40 records)", "\033OQ", key::f(2)},
+    {"Down in the phone book", "\033OB", key::down},
+    {"PgDn in the phone book", "\033[6~", key::pgdn},
+    {"PgUp in the phone book", "\033[5~", key::pgup},
+    {"Esc closes it", "\033", key::esc},
 };
 constexpr size_t step_count = sizeof steps / sizeof steps[0];
 
-std::vector<Bound> bounds_of_steps()
+std::string forty_records()
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Person number %02d\r\n555-01%02d\r\n\r\n", i, i);
+        text += line;
+    }
+    return text;
+}
+
+// The screens the launcher wants after its start and after each step, from
+// a run on the scripted platform in the same directory.
+std::vector<model::Goal> goals_of_steps()
 {
     reset_program_state();
     ScriptedPlatform p;
@@ -246,18 +226,17 @@ std::vector<Bound> bounds_of_steps()
         exit_program(run_launcher(1, argv));
     } catch (...) {
     }
-    // The pen after the first frame: the colours of its last cell that is not
-    // the blank screen's.
-    int fg = palette[7], bg = palette[0];
-    for (int i = screen_cells - 1; i >= 0; --i)
-        if (!(p.snapshots[0][i] == blank_cell)) {
-            fg = palette[p.snapshots[0][i].attr & 15], bg = palette[(p.snapshots[0][i].attr >> 4) & 7];
-            break;
-        }
-    std::vector<Bound> bounds;
-    for (size_t i = 0; i < step_count; ++i)
-        bounds.push_back(lower_bound(p.snapshots[i], p.cursor_at_snapshot[i], p.snapshots[i + 1], p.cursor_at_snapshot[i + 1], fg, bg));
-    return bounds;
+    std::vector<model::Goal> goals;
+    for (size_t i = 0; i < p.snapshots.size(); ++i) {
+        model::Goal g;
+        for (int c = 0; c < screen_cells; ++c) g.cells[c] = model::from_pc(p.snapshots[i][c].ch, p.snapshots[i][c].attr);
+        auto [col, row] = p.cursor_at_snapshot[i];
+        g.cursor_col = col - 1, g.cursor_row = row - 1;
+        uint8_t attr = p.snapshots[i][(row - 1) * screen_cols + col - 1].attr;
+        g.cursor_shown = foreground_of(attr) != background_of(attr);
+        goals.push_back(g);
+    }
+    return goals;
 }
 
 // ---- figures ----
@@ -277,30 +256,43 @@ struct Figure {
 
 void print(const char* what, const Figure& f, const char* unit)
 {
-    std::printf("  %-44s %10.2f %-5s (%.2f to %.2f)\n", what, f.median(), unit, f.low(), f.high());
+    std::printf("  %-46s %10.2f %-5s (%.2f to %.2f)\n", what, f.median(), unit, f.low(), f.high());
 }
 
 struct Results {
-    Figure first_frame_ms, first_frame_bytes, esc_to_exit_ms, peak_kib, idle_bytes, idle_cpu_ms, allocs_per_key;
+    Figure first_frame_ms, first_frame_bytes, esc_to_exit_ms, peak_kib, idle_bytes, idle_cpu_ms, allocs_per_key, floor_ms;
     std::vector<Figure> latency_ms{step_count}, bytes{step_count};
+    std::vector<std::string> sent{step_count + 1}; // the bytes of the first run: its start, then each step
 };
 
-const std::vector<std::string> utf8_env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+std::vector<std::string> utf8_env(const std::string& escdelay = "25")
+{
+    return {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "ESCDELAY=" + escdelay};
+}
+
+// The floor: a small program that prints `bytes` bytes (head, of coreutils),
+// spawned as the launcher is.
+double floor_ms(size_t bytes)
+{
+    Session s({"head", "-c", std::to_string(bytes), "/dev/zero"}, utf8_env());
+    return s.read_burst(s.started(), 100).last_ms;
+}
 
 // Every other run counts the heap allocations, with the counting library
 // preloaded; the times come from the runs without it.
-void run_launcher_once(const std::string& launcher, const std::string& preload, Results& r, const std::string& dir, bool count)
+void run_launcher_once(const std::string& launcher, const std::string& preload, Results& r, const std::string& dir, bool count,
+                       bool keep_bytes)
 {
     std::string counter = dir + "/allocations";
     unlink(counter.c_str());
-    std::vector<std::string> env = utf8_env;
+    std::vector<std::string> env = utf8_env();
     if (count) {
         env.push_back("LD_PRELOAD=" + preload);
         env.push_back("BB_ALLOC_COUNTER=" + counter);
     }
     Session s({launcher}, env, dir);
     Session::Burst first = s.read_burst(s.started(), 300);
-    if (first.data.find("Battlebroker! v1.4") == std::string::npos) {
+    if (first.data.find("Battlebroker") == std::string::npos) {
         std::fprintf(stderr, "the launcher did not start: %s\n", first.data.c_str());
         std::exit(1);
     }
@@ -308,12 +300,15 @@ void run_launcher_once(const std::string& launcher, const std::string& preload, 
     if (!count) {
         r.first_frame_ms.add(first.last_ms);
         r.first_frame_bytes.add(static_cast<double>(first.bytes));
+        r.floor_ms.add(floor_ms(first.bytes));
+        if (keep_bytes) r.sent[0] = first.data;
     }
     for (size_t i = 0; i < step_count; ++i) {
         auto t = s.send(steps[i].sent);
-        Session::Burst b = s.read_burst(t, 150);
-        if (!steps[i].measured || count) continue;
-        r.latency_ms[i].add(b.first_ms);
+        Session::Burst b = s.read_burst(t, 120);
+        if (count) continue;
+        if (keep_bytes) r.sent[i + 1] = b.data;
+        r.latency_ms[i].add(b.last_ms);
         r.bytes[i].add(static_cast<double>(b.bytes));
     }
     if (count) {
@@ -330,26 +325,63 @@ void run_launcher_once(const std::string& launcher, const std::string& preload, 
 }
 
 struct PeerResults {
-    Figure first_frame_ms, first_frame_bytes, move_bytes, move_latency_ms, esc_to_exit_ms, peak_kib;
+    Figure first_frame_ms, first_frame_bytes, floor_ms, move_bytes, esc_to_exit_ms, peak_kib;
 };
 
-void run_dialog_once(PeerResults& r)
+// A menu of 18 items in a 24x78 box, the same for dialog and whiptail.
+std::vector<std::string> menu_command(const char* program)
 {
-    std::vector<std::string> argv = {"dialog", "--menu", "Battlebroker", "24", "78", "18"};
+    std::vector<std::string> argv = {program, "--menu", "Battlebroker", "24", "78", "18"};
     for (int i = 1; i <= 18; ++i) {
         argv.push_back(std::to_string(i));
         argv.push_back("Item " + std::to_string(i));
     }
-    Session s(argv, utf8_env);
+    return argv;
+}
+
+void run_peer_once(const char* program, PeerResults& r)
+{
+    Session s(menu_command(program), utf8_env());
     Session::Burst first = s.read_burst(s.started(), 300);
     r.first_frame_ms.add(first.last_ms);
     r.first_frame_bytes.add(static_cast<double>(first.bytes));
+    r.floor_ms.add(floor_ms(first.bytes));
     auto t = s.send("\033OB");
-    Session::Burst move = s.read_burst(t, 150);
-    r.move_bytes.add(static_cast<double>(move.bytes));
-    r.move_latency_ms.add(move.first_ms);
+    r.move_bytes.add(static_cast<double>(s.read_burst(t, 150).bytes));
     r.peak_kib.add(static_cast<double>(peak_kib(s.pid())));
     r.esc_to_exit_ms.add(s.wait_exit(s.send("\033")));
+}
+
+bool installed(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
+
+// The fewest bytes of each change, from the terminal model: the state before
+// a change is what the launcher's own bytes left on the model terminal.
+std::vector<long> bounds_of(const std::vector<model::Goal>& goals, const std::vector<std::string>& sent)
+{
+    // A full-screen program's start on xterm-256color: smcup and smkx.
+    const long session_start = static_cast<long>(std::strlen("\033[?1049h\033[22;0;0t") + std::strlen("\033[?1h\033="));
+    std::vector<long> bounds;
+    model::Terminal t;
+    t.cursor_visible = true;
+    bounds.push_back(session_start + model::fewest_bytes(t, goals[0], false));
+    model::apply(t, sent[0]);
+    for (size_t i = 1; i < goals.size() && i < sent.size(); ++i) {
+        bounds.push_back(model::fewest_bytes(t, goals[i], true));
+        model::apply(t, sent[i]);
+    }
+    return bounds;
+}
+
+void report_peer(const char* program, const PeerResults& p, int runs)
+{
+    std::printf("%s --menu, 18 items in a 24x78 box, same terminal, %d runs\n", program, runs);
+    print("start to the first complete frame", p.first_frame_ms, "ms");
+    print("  the floor for as many bytes", p.floor_ms, "ms");
+    print("bytes of the first frame", p.first_frame_bytes, "B");
+    print("  at 9600 baud", Figure{{p.first_frame_bytes.median() * 10 / 9600 * 1000}}, "ms");
+    print("highlight Down: bytes sent", p.move_bytes, "B");
+    print("Esc to exit (ESCDELAY=25)", p.esc_to_exit_ms, "ms");
+    print("peak memory (VmHWM)", p.peak_kib, "KiB");
 }
 
 } // namespace
@@ -366,54 +398,57 @@ int main(int argc, char** argv)
     int runs = argc > 3 ? std::atoi(argv[3]) : 15;
     ScratchDirectory scratch("bb-terminal-bench");
     const std::string& dir = scratch.path();
+    std::ofstream(dir + "/MODEM.NUM", std::ios::binary) << forty_records();
 
     // The in-process run writes its settings file: in the scratch directory,
     // from the defaults.
     char here[4096];
     if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) return 1;
-    std::vector<Bound> bounds = bounds_of_steps();
+    std::vector<model::Goal> goals = goals_of_steps();
     unlink("CM.CFG");
     if (chdir(here) != 0) return 1;
+
     Results ours;
-    PeerResults peer;
-    bool have_dialog = std::system("command -v dialog >/dev/null 2>&1") == 0;
+    PeerResults dialog, whiptail;
+    bool have_dialog = installed("dialog"), have_whiptail = installed("whiptail");
     for (int i = 0; i < runs; ++i) {
         if (std::system(("rm -f '" + dir + "'/CM.CFG*").c_str()) != 0) return 1;
-        run_launcher_once(launcher, preload, ours, dir, false);
-        run_launcher_once(launcher, preload, ours, dir, true);
-        if (have_dialog) run_dialog_once(peer);
+        run_launcher_once(launcher, preload, ours, dir, false, i == 0);
+        run_launcher_once(launcher, preload, ours, dir, true, false);
+        if (have_dialog) run_peer_once("dialog", dialog);
+        if (have_whiptail) run_peer_once("whiptail", whiptail);
     }
+    std::vector<long> bounds = bounds_of(goals, ours.sent);
 
-    std::printf("Battlebroker on an 80x25 xterm-256color pseudo-terminal, %d runs: median (range)\n", runs);
-    print("start to first complete frame", ours.first_frame_ms, "ms");
-    print("bytes of the first frame", ours.first_frame_bytes, "B");
+    std::printf("Battlebroker on an 80x25 xterm-256color pseudo-terminal, ESCDELAY=25, %d runs: median (range)\n", runs);
+    print("start to the first complete frame", ours.first_frame_ms, "ms");
+    print("  the floor for as many bytes", ours.floor_ms, "ms");
+    std::printf("  %-46s %10.0f B, fewest %ld, ratio %.2f\n", "bytes of the first frame", ours.first_frame_bytes.median(), bounds[0],
+                ours.first_frame_bytes.median() / static_cast<double>(bounds[0]));
+    print("  at 9600 baud", Figure{{ours.first_frame_bytes.median() * 10 / 9600 * 1000}}, "ms");
+    std::printf("  %-46s %6s %6s %6s %10s\n", "change", "bytes", "fewest", "ratio", "last byte");
     for (size_t i = 0; i < step_count; ++i) {
-        if (!steps[i].measured) continue;
-        std::printf("  %s: %zu cells changed, lower bound %zu bytes\n", steps[i].name, bounds[i].cells, bounds[i].bytes);
-        print("    latency to the first byte", ours.latency_ms[i], "ms");
-        print("    bytes sent", ours.bytes[i], "B");
-        std::printf("    %-42s %10.2f\n", "bytes / lower bound", ours.bytes[i].median() / static_cast<double>(bounds[i].bytes));
+        if (!*steps[i].name) continue;
+        double b = ours.bytes[i].median();
+        std::printf("  %-46s %6.0f %6ld %6.2f %7.2f ms\n", steps[i].name, b, bounds[i + 1], bounds[i + 1] ? b / bounds[i + 1] : 1.0,
+                    ours.latency_ms[i].median());
     }
-    print("Esc to exit (Esc's own wait included)", ours.esc_to_exit_ms, "ms");
+    print("Esc to exit (Esc's own 25 ms wait included)", ours.esc_to_exit_ms, "ms");
     print("peak memory (VmHWM)", ours.peak_kib, "KiB");
     print("heap allocations per key after start-up", ours.allocs_per_key, "");
     print("bytes sent in one idle second", ours.idle_bytes, "B");
     print("CPU time in one idle second", ours.idle_cpu_ms, "ms");
-    if (!have_dialog) {
-        std::printf("dialog is not installed: no peer figures\n");
-        return 0;
+    if (have_dialog) report_peer("dialog", dialog, runs);
+    if (have_whiptail) report_peer("whiptail", whiptail, runs);
+    if (have_dialog) {
+        std::printf("Set against dialog (medians)\n");
+        double ours_above = ours.first_frame_ms.median() - ours.floor_ms.median();
+        double dialog_above = dialog.first_frame_ms.median() - dialog.floor_ms.median();
+        std::printf("  %-46s %7.2f ms against %.2f ms: %.2f\n", "first frame time above its floor", ours_above, dialog_above,
+                    ours_above / dialog_above);
+        std::printf("  %-46s %7.2f ms against %.2f ms\n", "Esc to exit at the same ESCDELAY", ours.esc_to_exit_ms.median(),
+                    dialog.esc_to_exit_ms.median());
+        std::printf("  %-46s %7.0f KiB against %.0f KiB\n", "peak memory", ours.peak_kib.median(), dialog.peak_kib.median());
     }
-    std::printf("dialog --menu, 18 items in a 24x78 box, same terminal, %d runs\n", runs);
-    print("start to first complete frame", peer.first_frame_ms, "ms");
-    print("bytes of the first frame", peer.first_frame_bytes, "B");
-    print("highlight Down: latency to the first byte", peer.move_latency_ms, "ms");
-    print("highlight Down: bytes sent", peer.move_bytes, "B");
-    print("Esc to exit", peer.esc_to_exit_ms, "ms");
-    print("peak memory (VmHWM)", peer.peak_kib, "KiB");
-    std::printf("Ratios, Battlebroker to dialog (medians)\n");
-    std::printf("  %-44s %10.2f\n", "first complete frame time", ours.first_frame_ms.median() / peer.first_frame_ms.median());
-    std::printf("  %-44s %10.2f\n", "bytes per highlight move", ours.bytes[0].median() / peer.move_bytes.median());
-    std::printf("  %-44s %10.2f\n", "Esc to exit", ours.esc_to_exit_ms.median() / peer.esc_to_exit_ms.median());
-    std::printf("  %-44s %10.2f\n", "peak memory", ours.peak_kib.median() / peer.peak_kib.median());
     return 0;
 }

@@ -282,7 +282,7 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                     int target = goal.cursor_row * cols + goal.cursor_col;
                     end += st.cur == target ? 0 : move_bytes(st.cur < 0 ? -1 : st.cur / cols, st.cur < 0 ? -1 : st.cur % cols,
                                                             goal.cursor_row, goal.cursor_col);
-                    end += t.cursor_visible ? 0 : 13; // cnorm "\E[?12l\E[?25h"
+                    end += t.cursor_visible ? 0 : 12; // cnorm "\E[?12l\E[?25h"
                 } else {
                     end += t.cursor_visible ? 6 : 0; // civis "\E[?25l"
                 }

@@ -4,7 +4,7 @@
 # Usage: tools/bench.sh [runs of the terminal benchmark, default 15]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/tools/deps.sh" g++ cmake ninja-build libncurses-dev libbenchmark-dev dialog
+"$here/tools/deps.sh" g++ cmake ninja-build libncurses-dev libbenchmark-dev dialog whiptail
 cd "$here"
 cmake --preset bench >/dev/null
 cmake --build --preset bench

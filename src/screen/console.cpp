@@ -178,6 +178,7 @@ void wait_ms(int ms)
 
 void click(int hz, int ms)
 {
+    if (!console.platform->speaker()) return;
     tone_on(hz);
     wait_ms(ms);
     tone_off();

@@ -19,6 +19,9 @@ public:
     // Make the terminal show these 80x25 cells and the cursor (1-based).
     virtual void show(const Cell* cells, int cursor_col, int cursor_row) = 0;
 
+    // Whether tones can be heard; without a speaker a click is silent and
+    // takes no time, so nothing is shown or waited for it.
+    virtual bool speaker() = 0;
     virtual void tone_on(int hz) = 0;
     virtual void tone_off() = 0;
     virtual void wait_ms(int ms) = 0;

@@ -167,10 +167,10 @@ char ascii_glyph(const TerminalStrings& s, uint8_t ch, bool& acs)
 }
 
 // The pen a cell is drawn with, the line-drawing set included.
-Pen cell_pen(const TerminalStrings& s, Cell c)
+Pen cell_pen(const Encoder& e, Cell c)
 {
-    Pen p = pen_for(s.colours, c.attr);
-    if (!s.utf8) ascii_glyph(s, c.ch, p.acs);
+    Pen p = e.attr_pen[c.attr];
+    if (!e.strings->utf8) ascii_glyph(*e.strings, c.ch, p.acs);
     return p;
 }
 
@@ -196,37 +196,40 @@ void put_glyph(Encoder& e, uint8_t ch)
 
 // Two cells look alike on the terminal: the same glyph, and the same pen,
 // where for a blank only the colour it shows counts.
-bool look_alike(const TerminalStrings& s, Cell a, Cell b)
+bool look_alike(const Encoder& e, Cell a, Cell b)
 {
-    if (is_blank(a.ch) && is_blank(b.ch)) {
-        Pen pa = pen_for(s.colours, a.attr), pb = pen_for(s.colours, b.attr);
-        return blank_colour(pa) == blank_colour(pb);
-    }
-    return a.ch == b.ch && pen_for(s.colours, a.attr) == pen_for(s.colours, b.attr);
+    if (is_blank(a.ch) && is_blank(b.ch)) return blank_colour(e.attr_pen[a.attr]) == blank_colour(e.attr_pen[b.attr]);
+    return a.ch == b.ch && (a.attr == b.attr || e.attr_pen[a.attr] == e.attr_pen[b.attr]);
 }
 
 // A blank drawn with pen `p` looks like the blank `c`.
-bool blank_fits(const TerminalStrings& s, const Pen& p, Cell c)
+bool blank_fits(const Encoder& e, const Pen& p, Cell c)
 {
-    return is_blank(c.ch) && blank_colour(p) == blank_colour(pen_for(s.colours, c.attr));
+    return is_blank(c.ch) && blank_colour(p) == blank_colour(e.attr_pen[c.attr]);
 }
 
 // An erase with pen `p` leaves blanks that look like `c`: with the pen's
 // background where the terminal erases in it, in its own colours elsewhere.
-bool erase_fits(const TerminalStrings& s, const Pen& p, Cell c)
+bool erase_fits(const Encoder& e, const Pen& p, Cell c)
 {
     if (!is_blank(c.ch) || p.reverse) return false;
-    int erased = s.clears_in_pen && p.bg >= 0 ? p.bg : 1001;
-    return erased == blank_colour(pen_for(s.colours, c.attr));
+    int erased = e.strings->clears_in_pen && p.bg >= 0 ? p.bg : 1001;
+    return erased == blank_colour(e.attr_pen[c.attr]);
 }
 
 // ---- pens ----
 
+int pen_key(const Pen& p)
+{
+    return ((p.fg + 1) * 9 + (p.bg + 1)) * 32 + (p.bold ? 1 : 0) + (p.blink ? 2 : 0) + (p.reverse ? 4 : 0) + (p.acs ? 8 : 0);
+}
+
 int pen_id(Encoder& e, const Pen& p)
 {
-    for (int i = 1; i < e.pen_count; ++i)
-        if (e.pens[i] == p) return i;
+    int key = pen_key(p);
+    if (e.pen_index[key] >= 0) return e.pen_index[key];
     if (e.pen_count == Encoder::pen_room) return -1;
+    e.pen_index[key] = static_cast<int16_t>(e.pen_count);
     e.pens[e.pen_count] = p;
     for (int i = 0; i < Encoder::pen_room; ++i) e.pen_change_cost[e.pen_count][i] = e.pen_change_cost[i][e.pen_count] = 0xFF;
     return e.pen_count++;
@@ -416,7 +419,7 @@ struct PlanState {
 };
 
 constexpr int plan_capacity = 1 << 15;
-constexpr int per_cell = 24; // states kept at one cell, the cheapest
+constexpr int per_cell = 8; // states kept at one cell, the cheapest
 
 struct Plan {
     PlanState states[plan_capacity];
@@ -485,6 +488,18 @@ int move_cost(const Encoder& e, int cur, int i)
 int cursor_after(int end) { return end % screen_cols == 0 ? -1 : end; }
 
 // The repeat's bytes after its character, for `times` more of it.
+int repeat_tail_length(const TerminalStrings& s, int times);
+
+int cached_repeat_tail(Encoder& e, int times)
+{
+    if (times < 0 || times > 80) return repeat_tail_length(*e.strings, times);
+    if (e.repeat_tail[times] < 0) {
+        int n = repeat_tail_length(*e.strings, times);
+        e.repeat_tail[times] = static_cast<int16_t>(n < 30000 ? n : 30000);
+    }
+    return e.repeat_tail[times] >= 30000 ? unreachable : e.repeat_tail[times];
+}
+
 int repeat_tail_length(const TerminalStrings& s, int times)
 {
     if (!present(s.rep)) return unreachable;
@@ -499,10 +514,9 @@ int repeat_tail_length(const TerminalStrings& s, int times)
 // the next glyph's, each with the colour the blank must show.
 int blank_pens(Encoder& e, int pen, int i, const Cell* cells, int* out, bool erase)
 {
-    const TerminalStrings& s = *e.strings;
     int n = 0;
     auto offer = [&](Pen p) {
-        if (erase ? !erase_fits(s, p, cells[i]) : !blank_fits(s, p, cells[i])) return;
+        if (erase ? !erase_fits(e, p, cells[i]) : !blank_fits(e, p, cells[i])) return;
         int id = pen_id(e, p);
         if (id < 0) return;
         for (int k = 0; k < n; ++k)
@@ -569,7 +583,7 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
         int lengths[2] = {run, last > i && last - i != run ? last - i : 0};
         for (int len : lengths) {
             if (len < 2) continue;
-            int tail = repeat_tail_length(s, len - 1);
+            int tail = cached_repeat_tail(e, len - 1);
             if (tail < unreachable) add_state(i + len, cursor_after(i + len), pens[p], base + tail, k, Op::repeat, i, len);
         }
     }
@@ -602,19 +616,19 @@ int final_cost(Encoder& e, const Cell* cells, int cur, int cursor_col, int curso
 
 void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
 {
-    const TerminalStrings& s = *e.strings;
     // A frame meets a few dozen pens; the table starts afresh before it
     // can fill up.
     if (e.pen_count > Encoder::pen_room / 2) {
         e.pen_count = 1;
         std::memset(e.pen_change_cost, 0xFF, sizeof e.pen_change_cost);
+        std::memset(e.pen_index, 0xFF, sizeof e.pen_index);
     }
     plan.used = 0;
     for (int i = 0; i <= screen_cells; ++i) plan.head[i] = -1, plan.count[i] = 0;
     for (int i = 0; i < screen_cells; ++i) {
-        plan.wrong[i] = !(e.shown_valid && look_alike(s, e.shown[i], cells[i]));
+        plan.wrong[i] = !(e.shown_valid && look_alike(e, e.shown[i], cells[i]));
         if (i == screen_cells - 1 && spare_last) plan.wrong[i] = false;
-        int id = pen_id(e, cell_pen(s, cells[i]));
+        int id = pen_id(e, cell_pen(e, cells[i]));
         plan.cell_pen[i] = static_cast<uint8_t>(id < 0 ? 0 : id);
     }
     plan.next_wrong[screen_cells] = screen_cells;
@@ -624,11 +638,11 @@ void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
         plan.next_wrong[i] = plan.wrong[i] ? i : plan.next_wrong[i + 1];
         plan.next_glyph[i] = is_blank(cells[i].ch) ? plan.next_glyph[i + 1] : i;
         bool row_end = (i + 1) % screen_cols == 0;
-        plan.same_run[i] = !row_end && look_alike(s, cells[i], cells[i + 1]) && cells[i].ch == cells[i + 1].ch
+        plan.same_run[i] = !row_end && look_alike(e, cells[i], cells[i + 1]) && cells[i].ch == cells[i + 1].ch
                                ? static_cast<int16_t>(plan.same_run[i + 1] + 1)
                                : 1;
         if (is_blank(cells[i].ch))
-            plan.blank_run[i] = !row_end && is_blank(cells[i + 1].ch) && look_alike(s, cells[i], cells[i + 1])
+            plan.blank_run[i] = !row_end && is_blank(cells[i + 1].ch) && look_alike(e, cells[i], cells[i + 1])
                                     ? static_cast<int16_t>(plan.blank_run[i + 1] + 1)
                                     : 1;
         else
@@ -738,9 +752,9 @@ void carry_out(Encoder& e, const Cell* cells, int32_t best, int width)
 void draw_cell_by_cell(Encoder& e, const Cell* cells, int width, bool spare_last)
 {
     for (int i = 0; i < screen_cells - (spare_last ? 1 : 0); ++i) {
-        if (e.shown_valid && look_alike(*e.strings, e.shown[i], cells[i])) continue;
+        if (e.shown_valid && look_alike(e, e.shown[i], cells[i])) continue;
         place(e, i);
-        set_pen(e, cell_pen(*e.strings, cells[i]));
+        set_pen(e, cell_pen(e, cells[i]));
         put_glyph(e, cells[i].ch);
         after_writing(e, i + 1, width);
     }
@@ -773,6 +787,9 @@ void encoder_start(Encoder& e, const TerminalStrings& strings, ByteSink& out)
     e.hpa_cost = cap_cost_of(strings.hpa);
     e.vpa_cost = cap_cost_of(strings.vpa);
     e.ech_cost = cap_cost_of(strings.ech);
+    for (int a = 0; a < 256; ++a) e.attr_pen[a] = pen_for(strings.colours, static_cast<uint8_t>(a));
+    std::memset(e.repeat_tail, 0xFF, sizeof e.repeat_tail);
+    std::memset(e.pen_index, 0xFF, sizeof e.pen_index);
 }
 
 void forget_terminal(Encoder& e)

@@ -50,6 +50,18 @@ struct Formatter {
     // A printf-style %d, %2d, %02d, %x, %o: flags, width and precision.
     void number(char conversion, const char* spec, size_t spec_length)
     {
+        // A plain %d, the one every cursor move uses, without printf.
+        if (conversion == 'd' && spec_length == 0) {
+            int v = pop();
+            unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+            char digits[12];
+            int n = 0;
+            do digits[n++] = static_cast<char>('0' + u % 10);
+            while ((u /= 10) != 0);
+            if (v < 0) emit('-');
+            while (n > 0) emit(digits[--n]);
+            return;
+        }
         char format[16];
         if (spec_length + 3 > sizeof format) {
             ok = false;

@@ -190,25 +190,27 @@ void remove_signal_handlers()
 
 // The cursor's place is saved before the program's screen is taken and
 // restored after it is left, so the user's text goes on at the very cell
-// where it stopped. Without a screen of its own the terminal keeps the
-// program's last frame: the user's text then goes on below it.
+// where it stopped; xterm's alternate screen (mode 1049) saves and restores
+// it itself. Without a screen of its own the terminal keeps the program's
+// last frame: the user's text then goes on below it.
 void prepare_bytes(const TerminalEntry& entry)
 {
     const char pad = entry.output.padding_byte;
-    bool own_screen = entry.smcup.text[0] != '\0';
+    bool save_cursor = entry.smcup.text[0] != '\0' && std::strstr(entry.smcup.text, "\033[?1049h") == nullptr;
+    bool no_screen = entry.smcup.text[0] == '\0';
     Session& s = session;
     s.start_length = s.restore_length = s.resume_length = s.leave_length = 0;
     s.start_wait_ms = s.leave_wait_ms = 0;
     for (const CapString* c : {&entry.sc, &entry.smcup, &entry.enacs, &entry.smkx}) {
-        if (c == &entry.sc && !own_screen) continue;
+        if (c == &entry.sc && !save_cursor) continue;
         s.start_wait_ms += append(s.start, s.start_length, sizeof s.start, *c, pad);
         append(s.resume, s.resume_length, sizeof s.resume, *c, pad);
     }
     for (const CapString* c : {&entry.output.sgr0, &entry.op, &entry.output.cnorm, &entry.rmkx, &entry.rmcup, &entry.rc}) {
-        if (c == &entry.rc && !own_screen) continue;
+        if (c == &entry.rc && !save_cursor) continue;
         append(s.restore, s.restore_length, sizeof s.restore, *c, pad);
     }
-    if (!own_screen) {
+    if (no_screen) {
         CapString bottom{};
         int place[2] = {entry.height > 0 ? entry.height - 1 : 0, 0};
         if (entry.output.format(entry.output.cup.text, place, 2, bottom.text, sizeof bottom.text) < 0) bottom.text[0] = '\0';
@@ -216,7 +218,7 @@ void prepare_bytes(const TerminalEntry& entry)
         s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, bottom, pad);
     }
     for (const CapString* c : {&entry.rmkx, &entry.rmcup, &entry.rc}) {
-        if (c == &entry.rc && !own_screen) continue;
+        if (c == &entry.rc && !save_cursor) continue;
         s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, *c, pad);
     }
 }

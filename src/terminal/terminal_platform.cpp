@@ -145,6 +145,7 @@ public:
         if (term.taken) draw_latest();
     }
 
+    bool speaker() override { return speaker_present(); }
     void tone_on(int hz) override { speaker_on(hz); }
     void tone_off() override { speaker_off(); }
 

@@ -67,6 +67,7 @@ public:
     KeyWord read_key(bool extended) override;
     bool key_waiting() override;
     void show(const Cell* cells, int cursor_col, int cursor_row) override;
+    bool speaker() override { return true; } // every click is recorded
     void tone_on(int hz) override;
     void tone_off() override;
     void wait_ms(int ms) override;
