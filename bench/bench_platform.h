@@ -15,6 +15,7 @@ public:
     size_t next = 0;
 
     KeyWord read_key(bool) override { return keys[next++ % key_count]; }
+    MouseEvent mouse_event() override { return {MouseAction::other, 0, 0}; }
     bool key_waiting() override { return true; }
     void show(const Cell*, int, int) override {}
     bool speaker() override { return false; }

@@ -65,3 +65,52 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"one byte a character outside UTF-8", "\xe9", soon, false, Decoded::key, 1, 0x0082}));
 
 } // namespace
+
+namespace {
+
+struct MouseCase {
+    const char* what;
+    std::string bytes;
+    bool mouse_on;
+    Decoded result;
+    size_t used;
+    MouseReport report;
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.what; }
+
+class DecodeMouse : public ::testing::TestWithParam<MouseCase> {};
+
+TEST_P(DecodeMouse, NeverBecomesKeys)
+{
+    const MouseCase& c = GetParam();
+    KeyDecoder d;
+    d.mouse = c.mouse_on;
+    add_common_key_sequences(d);
+    DecodeResult r = decode_key(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), false, false);
+    EXPECT_EQ(static_cast<int>(r.what), static_cast<int>(c.result));
+    EXPECT_EQ(r.used, c.used);
+    if (c.result == Decoded::mouse) {
+        EXPECT_EQ(r.mouse.button, c.report.button);
+        EXPECT_EQ(r.mouse.release, c.report.release);
+        EXPECT_EQ(r.mouse.col, c.report.col);
+        EXPECT_EQ(r.mouse.row, c.report.row);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, DecodeMouse,
+    ::testing::Values(MouseCase{"SGR press", "\033[<0;44;19Mx", true, Decoded::mouse, 11, {0, false, 44, 19}},
+                      MouseCase{"SGR release", "\033[<0;44;19m", true, Decoded::mouse, 11, {0, true, 44, 19}},
+                      MouseCase{"SGR wheel", "\033[<65;300;120M", true, Decoded::mouse, 14, {65, false, 300, 120}},
+                      MouseCase{"SGR motion", "\033[<32;5;5M", true, Decoded::mouse, 10, {32, false, 5, 5}},
+                      MouseCase{"SGR cut short waits", "\033[<0;44", true, Decoded::need_more, 0, {}},
+                      MouseCase{"SGR broken by a final byte ends there", "\033[<0;4x4M", true, Decoded::dropped, 7, {}},
+                      MouseCase{"older form", "\033[M !\"", true, Decoded::mouse, 6, {0, false, 1, 2}},
+                      MouseCase{"older form, release", "\033[M#!!", true, Decoded::mouse, 6, {0, true, 1, 1}},
+                      MouseCase{"older form, wheel up", "\033[M`!!", true, Decoded::mouse, 6, {64, false, 1, 1}},
+                      MouseCase{"older form cut short waits", "\033[M!", true, Decoded::need_more, 0, {}},
+                      MouseCase{"older form unasked", "\033[M !!", false, Decoded::mouse, 6, {0, false, 1, 1}},
+                      MouseCase{"the urxvt form is dropped", "\033[0;5;5Mx", true, Decoded::dropped, 8, {}}));
+
+} // namespace

@@ -151,7 +151,6 @@ TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestB
             EXPECT_EQ(t.col, g.cursor_col) << "frame " << f;
         }
         EXPECT_EQ(t.cursor_visible, g.cursor_shown) << "frame " << f;
-        if (std::getenv("BB_MODEM_DEBUG") && f == 16) { std::string v; for (unsigned char ch : sent) v += ch == 0x1B ? std::string("\\E") : std::string(1, char(ch)); std::fprintf(stderr, "ours %zu fewest %ld\n%s\n%s\n", sent.size(), bound, how.c_str(), v.c_str()); }
         EXPECT_LE(static_cast<long>(sent.size()), bound) << "frame " << f << ": " << [&] {
             std::string v;
             for (unsigned char ch : sent) v += ch == 0x1B ? std::string("\\E") : ch < 0x20 ? "^" + std::string(1, char(ch + 64)) : std::string(1, char(ch));

@@ -54,7 +54,17 @@ constexpr bool links_in_table()
 }
 static_assert(links_in_table());
 
-constexpr Menu start_state{items.data(), 0, main_menu_entries, highlight_attr};
+// The key labels of the window's bottom rows, for the mouse.
+constexpr KeyLabel labels[] = {
+    // x   y  width key
+    {17, 21, 8, menu_key::esc},  // ESC=Exit
+    {26, 21, 16, menu_key::f2},  // F2=Phone Numbers
+    {44, 21, 11, menu_key::f3},  // F3=Add WADs
+    {56, 21, 7, menu_key::f10},  // F10=Go!
+    {29, 22, 23, menu_key::f1},  // F1=Single-player launch
+};
+
+constexpr Menu start_state{items.data(), 0, main_menu_entries, highlight_attr, labels, 5};
 
 } // namespace
 

@@ -23,7 +23,19 @@ constexpr std::array<MenuItem, 2> entry_items{{
     {0, 17, 12, 28, -1, 1, 0, 0},
     {1, 46, 12, 18, 0, -1, 0, 0},
 }};
-constexpr Menu entry_menu_start{entry_items.data(), 0, 2, highlight_attr};
+// The key labels of the windows' bottom rows, for the mouse: the entry
+// window's, as menu keys, and the list's, as scan codes.
+constexpr KeyLabel entry_labels[] = {
+    // x   y  width key
+    {18, 14, 9, menu_key::esc},  // ESC=Abort
+    {54, 14, 10, menu_key::f10}, // F10=Accept
+};
+constexpr Menu entry_menu_start{entry_items.data(), 0, 2, highlight_attr, entry_labels, 2};
+constexpr KeyLabel list_labels[] = {
+    {17, 18, 9, scan::esc},    // ESC=Abort
+    {29, 18, 19, scan::f1},    // F1=Enter new number
+    {51, 18, 12, scan::enter}, // ENTER=Accept
+};
 Menu entry_menu = entry_menu_start;
 
 struct ListState {
@@ -150,6 +162,31 @@ EntryEnd entry_window()
 
 } // namespace
 
+// The next key's scan code; the mouse as the keys it stands for: a click on
+// a row moves the bar there, on the bar's own row it is Enter, on a key
+// label that key; the wheel is Up and Down.
+int list_input(ListState& s)
+{
+    for (;;) {
+        MouseEvent m;
+        KeyWord k = read_key_or_mouse(true, m);
+        if (k != key::mouse) return scan_code_of(k);
+        if (m.action == MouseAction::wheel_up) return scan::up;
+        if (m.action == MouseAction::wheel_down) return scan::down;
+        if (m.action != MouseAction::press) continue;
+        int row = m.y - first_list_row;
+        if (m.x >= 16 && m.x < 64 && row >= 0 && row < list_rows) {
+            if (row == s.bar_row) return scan::enter;
+            if (s.top_index + row < phone_book.count) {
+                s.bar_row = row;
+                return 0; // only drawn again
+            }
+            continue;
+        }
+        if (const KeyLabel* label = label_at(list_labels, 3, m.x, m.y)) return label->key;
+    }
+}
+
 void set_row_attributes(int x, int y, int n, uint8_t attribute)
 {
     for (int i = 0; i < n; ++i) put_attr(x + i, y, attribute);
@@ -183,7 +220,7 @@ int16_t phone_book_dialog()
         set_row_attributes(16, first_list_row + s.previous_bar_row, 48, list_text_attr);
         s.previous_bar_row = s.bar_row;
         set_row_attributes(16, first_list_row + s.bar_row, 48, highlight_attr);
-        switch (scan_code_of(read_key_word_extended())) {
+        switch (list_input(s)) {
         case scan::esc: done = true; break;
         case scan::enter:
             // A row without a record (an empty book) dials nothing.

@@ -141,30 +141,53 @@ void clear_screen()
     console.cursor_row = 1;
 }
 
-KeyWord read_key_word()
+KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse)
 {
     show_now();
-    return console.platform->read_key(false);
+    KeyWord k = console.platform->read_key(extended);
+    if (k == key::mouse) mouse = console.platform->mouse_event();
+    return k;
 }
 
-KeyWord read_key_word_extended()
+namespace {
+
+KeyWord read_key_only(bool extended)
 {
-    show_now();
-    return console.platform->read_key(true);
+    MouseEvent ignored;
+    for (;;) {
+        KeyWord k = read_key_or_mouse(extended, ignored);
+        if (k != key::mouse) return k;
+    }
 }
+
+} // namespace
+
+KeyWord read_key_word() { return read_key_only(false); }
+
+KeyWord read_key_word_extended() { return read_key_only(true); }
 
 bool key_waiting() { return console.pending_scan >= 0 || console.platform->key_waiting(); }
 
-int read_char()
+int read_char_or_mouse(MouseEvent& mouse)
 {
     if (console.pending_scan >= 0) {
         int scan = console.pending_scan;
         console.pending_scan = -1;
         return scan;
     }
-    KeyWord k = read_key_word();
+    KeyWord k = read_key_or_mouse(false, mouse);
+    if (k == key::mouse) return mouse_char;
     if (char_of(k) == 0) console.pending_scan = scan_code_of(k);
     return char_of(k);
+}
+
+int read_char()
+{
+    MouseEvent ignored;
+    for (;;) {
+        int c = read_char_or_mouse(ignored);
+        if (c != mouse_char) return c;
+    }
 }
 
 void tone_on(int hz) { console.platform->tone_on(hz); }

@@ -44,12 +44,18 @@ void cursor_write(const char* text);
 void clear_screen();
 
 // Keys. read_key_word shows the screen first, so it is current while the
-// program waits.
+// program waits. These reads pass the mouse over.
 KeyWord read_key_word();
 KeyWord read_key_word_extended();
 bool key_waiting();
 // A key's character; an extended key gives 0, then its scan code.
 int read_char();
+
+// The reads that answer the mouse too: key::mouse (or mouse_char) and the
+// event in `mouse`.
+KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse);
+inline constexpr int mouse_char = -1000;
+int read_char_or_mouse(MouseEvent& mouse);
 
 // Speaker and time.
 void tone_on(int hz);

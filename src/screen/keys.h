@@ -27,7 +27,19 @@ inline constexpr KeyWord del = 0x5300;
 inline constexpr KeyWord f11 = 0x8500;
 inline constexpr KeyWord f12 = 0x8600;
 constexpr KeyWord f(int n) { return static_cast<KeyWord>((0x3A + n) << 8); } // F1 to F10
+// Not a key: a mouse event, told by the platform's mouse_event. No PC key
+// has this word.
+inline constexpr KeyWord mouse = 0xFFFF;
 } // namespace key
+
+// What the mouse did, at a cell of the 80x25 screen (0-based column and row).
+enum class MouseAction : uint8_t { press, wheel_up, wheel_down, other };
+
+struct MouseEvent {
+    MouseAction action;
+    int16_t x;
+    int16_t y;
+};
 
 // Scan codes of the keys the extended-keyboard read is looked at for.
 namespace scan {

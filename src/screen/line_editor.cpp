@@ -37,7 +37,14 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
     clear_field(field);
     show_in_field(field, buffer);
     for (;;) {
-        KeyWord k = read_key_word();
+        // A click anywhere ends the edit as Enter does, and is used up;
+        // the wheel does nothing here.
+        MouseEvent mouse;
+        KeyWord k = read_key_or_mouse(false, mouse);
+        if (k == key::mouse) {
+            if (mouse.action == MouseAction::press) return menu_key::enter;
+            continue;
+        }
         size_t length = std::strlen(buffer);
         switch (k) {
         case key::esc: return menu_key::esc;

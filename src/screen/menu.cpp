@@ -24,6 +24,16 @@ void highlight()
 
 void unhighlight() { copy_row_in(nav.item->y, nav.saved_row); }
 
+// The item whose highlighted cells hold (x, y), or -1.
+int item_at(int x, int y)
+{
+    for (int16_t k = 0; k < nav.menu->count; ++k) {
+        const MenuItem& it = nav.menu->items[k];
+        if (y == it.y && x >= it.x && x < it.x + it.width) return k;
+    }
+    return -1;
+}
+
 void move_to(int16_t index)
 {
     unhighlight();
@@ -53,12 +63,45 @@ void begin_menu(Menu& menu)
     highlight();
 }
 
+namespace {
+
+// What the mouse stands for: a click on an item moves the highlight there
+// and chooses it as Enter does, one on a key label is that key, the wheel
+// is Up and Down; 0 for anything else.
+int16_t mouse_key(const MouseEvent& m)
+{
+    switch (m.action) {
+    case MouseAction::wheel_up: return menu_key::up;
+    case MouseAction::wheel_down: return menu_key::down;
+    case MouseAction::press: break;
+    default: return 0;
+    }
+    int k = item_at(m.x, m.y);
+    if (k >= 0) {
+        if (k != nav.index) move_to(static_cast<int16_t>(k));
+        return menu_key::enter;
+    }
+    const KeyLabel* label = label_at(nav.menu->labels, nav.menu->label_count, m.x, m.y);
+    return label ? label->key : 0;
+}
+
+} // namespace
+
+const KeyLabel* label_at(const KeyLabel* labels, int count, int x, int y)
+{
+    for (int i = 0; i < count; ++i)
+        if (y == labels[i].y && x >= labels[i].x && x < labels[i].x + labels[i].width) return &labels[i];
+    return nullptr;
+}
+
 int16_t run_menu()
 {
     for (;;) {
+        MouseEvent mouse;
+        int read = read_char_or_mouse(mouse);
         // Deliberate: the character is taken as a signed byte, so the
         // bytes of 128 and above never match the table.
-        auto c = static_cast<int16_t>(static_cast<int8_t>(read_char()));
+        auto c = read == mouse_char ? mouse_key(mouse) : static_cast<int16_t>(static_cast<int8_t>(read));
         const MenuItem& it = *nav.item;
         switch (c) {
         case menu_key::enter:

@@ -17,12 +17,26 @@ struct MenuItem {
     int16_t down;  // index to move to on Down; 0 the next entry
 };
 
+// A key's label on a window, "F10=Go!": a click on its cells (0-based,
+// from x on row y) acts as that key, a menu_key value.
+struct KeyLabel {
+    int16_t x;
+    int16_t y;
+    int16_t width;
+    int16_t key;
+};
+
 struct Menu {
     const MenuItem* items;
     int16_t current; // where the highlight starts at the next begin_menu
     int16_t count;
     uint8_t attribute;
+    const KeyLabel* labels = nullptr; // the key labels of the menu's window
+    int16_t label_count = 0;
 };
+
+// The label at cell (x, y), or nullptr.
+const KeyLabel* label_at(const KeyLabel* labels, int count, int x, int y);
 
 // The characters run_menu acts on: Enter, Space and Esc as themselves, the
 // other keys as the character of their scan code, so the typed ";" is F1.

@@ -12,8 +12,11 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // The next key word; blocks. `extended` asks for the extended-keyboard form.
+    // The next key word, or key::mouse for a click or a turn of the wheel;
+    // blocks. `extended` asks for the extended-keyboard form.
     virtual KeyWord read_key(bool extended) = 0;
+    // What the mouse did, for the last key::mouse.
+    virtual MouseEvent mouse_event() = 0;
     virtual bool key_waiting() = 0;
 
     // Make the terminal show these 80x25 cells and the cursor (1-based).

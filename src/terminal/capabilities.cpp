@@ -123,6 +123,21 @@ void read_keys(KeyDecoder& d, bool utf8)
     add_common_key_sequences(d);
 }
 
+// Where the entry has a mouse, its clicks are reported (xterm's mode 1000)
+// with the coordinates that suit any size (mode 1006): by the entry's own
+// XM string where it has one.
+void read_mouse(TerminalEntry& entry)
+{
+    entry.mouse_on = entry.mouse_off = CapString{};
+    entry.keys.mouse = capability("kmous") != nullptr;
+    if (!entry.keys.mouse) return;
+    const char* xm = capability("XM");
+    const char* on = xm ? tiparm(xm, 1) : "\033[?1000h\033[?1006h";
+    if (on && std::strlen(on) < cap_size) std::memcpy(entry.mouse_on.text, on, std::strlen(on) + 1);
+    const char* off = xm ? tiparm(xm, 0) : "\033[?1006l\033[?1000l";
+    if (off && std::strlen(off) < cap_size) std::memcpy(entry.mouse_off.text, off, std::strlen(off) + 1);
+}
+
 } // namespace
 
 const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry)
@@ -166,6 +181,7 @@ const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry)
                                     &entry.enacs, &entry.op,    &entry.sc,   &entry.rc};
     for (size_t i = 0; i < sizeof session_names / sizeof session_names[0]; ++i)
         read_string(session_names[i], *session_targets[i], padding);
+    read_mouse(entry);
     entry.height = tigetnum("lines");
     entry.width = tigetnum("cols");
     read_keys(entry.keys, utf8);

@@ -18,6 +18,8 @@ struct TerminalEntry {
     CapString op;    // the terminal's own colours
     CapString sc;    // saves the cursor's place
     CapString rc;    // and goes back to it
+    CapString mouse_on; // the mouse reported, with the extended coordinates; empty: no mouse
+    CapString mouse_off;
     int height; // the entry's size, where the terminal tells none
     int width;
 };

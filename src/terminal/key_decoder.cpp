@@ -113,9 +113,51 @@ void add_common_key_sequences(KeyDecoder& d)
     for (const CommonKey& k : common_keys) add_key_sequence(d, k.sequence, k.key);
 }
 
+// A mouse report: "\E[<b;x;yM" (or m for a release), or the older
+// "\E[M" and three bytes of button, column and row, each 32 up.
+bool mouse_report(const KeyDecoder& d, const uint8_t* bytes, size_t n, bool final, DecodeResult& r)
+{
+    if (n < 3 || bytes[0] != esc_byte || bytes[1] != '[') return false;
+    if (bytes[2] == '<') {
+        int values[3] = {0, 0, 0};
+        int k = 0;
+        for (size_t i = 3; i < n && i < 32; ++i) {
+            uint8_t b = bytes[i];
+            if (b >= '0' && b <= '9' && k < 3) {
+                values[k] = values[k] * 10 + (b - '0');
+                if (values[k] > 100000) values[k] = 100000;
+            } else if (b == ';') {
+                ++k;
+            } else if (b == 'M' || b == 'm') {
+                r = {Decoded::mouse, i + 1, 0, {values[0], b == 'm', values[1], values[2]}};
+                return true;
+            } else {
+                r = {Decoded::dropped, i + 1, 0, {}};
+                return true;
+            }
+        }
+        r = final || n >= 32 ? DecodeResult{Decoded::dropped, n < 32 ? n : 32, 0, {}} : DecodeResult{Decoded::need_more, 0, 0, {}};
+        return true;
+    }
+    if (bytes[2] == 'M' && (d.mouse || n >= 6)) {
+        if (n < 6) {
+            r = final ? DecodeResult{Decoded::dropped, n, 0, {}} : DecodeResult{Decoded::need_more, 0, 0, {}};
+            return true;
+        }
+        int button = bytes[3] - 32;
+        bool release = (button & 3) == 3 && !(button & 64);
+        r = {Decoded::mouse, 6, 0, {release ? 0 : button, release, bytes[4] - 32, bytes[5] - 32}};
+        return true;
+    }
+    return false;
+}
+
 DecodeResult decode_key(const KeyDecoder& d, const uint8_t* bytes, size_t n, bool final, bool extended)
 {
     if (n == 0) return {Decoded::need_more, 0, 0};
+    // Mouse reports first: their bytes never become keys, whatever comes.
+    DecodeResult report;
+    if (mouse_report(d, bytes, n, final, report)) return report;
     const KeySequence* best = nullptr;
     bool longer_possible = false;
     for (int i = 0; i < d.count; ++i) {

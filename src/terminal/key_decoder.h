@@ -19,7 +19,8 @@ struct KeySequence {
 struct KeyDecoder {
     KeySequence sequences[96];
     int count = 0;
-    bool utf8 = true; // characters arrive as UTF-8, else one byte each
+    bool utf8 = true;   // characters arrive as UTF-8, else one byte each
+    bool mouse = false; // the terminal reports the mouse, "\E[M" is its
 };
 
 // The terminfo capabilities of the keys, in the order they are bound.
@@ -40,12 +41,24 @@ enum class Decoded {
     need_more, // the bytes so far may be the start of a longer key
     key,       // a key: `word`
     dropped,   // bytes that are no key, to be thrown away
+    mouse,     // a mouse report: `mouse`
+};
+
+// A mouse report as the terminal sends it: the xterm button code (0 the
+// left button, 64 and 65 the wheel, 32 added for motion), a press or a
+// release, and the terminal cell, 1-based.
+struct MouseReport {
+    int button;
+    bool release;
+    int col;
+    int row;
 };
 
 struct DecodeResult {
     Decoded what;
     size_t used; // bytes taken from the front
     KeyWord word;
+    MouseReport mouse = {};
 };
 
 // Decodes the first key in `bytes`. With `final` no more bytes are to come

@@ -40,6 +40,7 @@ struct TerminalState {
     uint8_t input[256]; // bytes read and not yet decoded
     size_t input_length = 0;
     int escape_delay_ms = default_escape_delay_ms;
+    MouseEvent mouse{MouseAction::other, 0, 0};
 };
 
 TerminalState term;
@@ -98,6 +99,20 @@ void consume_input(size_t n)
     term.input_length -= n;
 }
 
+// A click of the left button or a turn of the wheel, on a cell of the
+// 80x25 screen where it stands on the terminal; anything else is let go.
+bool take_mouse(const MouseReport& r)
+{
+    if (r.release || (r.button & 32) || term.encoder.too_small) return false;
+    MouseAction action = r.button == 0 ? MouseAction::press : r.button == 64 ? MouseAction::wheel_up
+                                                            : r.button == 65 ? MouseAction::wheel_down
+                                                                             : MouseAction::other;
+    int x = r.col - 1 - term.encoder.off_x, y = r.row - 1 - term.encoder.off_y;
+    if (action == MouseAction::other || x < 0 || x >= screen_cols || y < 0 || y >= screen_rows) return false;
+    term.mouse = {action, static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return true;
+}
+
 int escape_delay_from_environment()
 {
     const char* text = std::getenv("ESCDELAY");
@@ -122,6 +137,7 @@ public:
                 if (r.what == Decoded::need_more) continue;
                 consume_input(r.used);
                 if (r.what == Decoded::key && r.word != 0) return r.word;
+                if (r.what == Decoded::mouse && take_mouse(r.mouse)) return key::mouse;
                 continue;
             }
             // Interrupted by a signal: a resize or a resume may want the
@@ -129,6 +145,8 @@ public:
             if (!read_input(-1) && term.taken) draw_latest();
         }
     }
+
+    MouseEvent mouse_event() override { return term.mouse; }
 
     bool key_waiting() override
     {

@@ -7,31 +7,37 @@
 
 ScriptedPlatform& ScriptedPlatform::keys(std::initializer_list<KeyWord> words)
 {
-    for (KeyWord w : words) script_.push_back({false, w, nullptr});
+    for (KeyWord w : words) script_.push_back({false, w, nullptr, {}});
     return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::keys(const std::vector<KeyWord>& words)
 {
-    for (KeyWord w : words) script_.push_back({false, w, nullptr});
+    for (KeyWord w : words) script_.push_back({false, w, nullptr, {}});
     return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::type(const char* text)
 {
-    for (const char* p = text; *p; ++p) script_.push_back({false, pc_key_for_char(static_cast<unsigned char>(*p)), nullptr});
+    for (const char* p = text; *p; ++p) script_.push_back({false, pc_key_for_char(static_cast<unsigned char>(*p)), nullptr, {}});
+    return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::mouse(MouseAction action, int x, int y)
+{
+    script_.push_back({false, key::mouse, nullptr, {action, static_cast<int16_t>(x), static_cast<int16_t>(y)}});
     return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::snapshot()
 {
-    script_.push_back({true, 0, nullptr});
+    script_.push_back({true, 0, nullptr, {}});
     return *this;
 }
 
 ScriptedPlatform& ScriptedPlatform::then(std::function<void()> action)
 {
-    script_.push_back({true, 0, std::move(action)});
+    script_.push_back({true, 0, std::move(action), {}});
     return *this;
 }
 
@@ -50,6 +56,7 @@ KeyWord ScriptedPlatform::read_key(bool)
         ++next_;
     }
     if (next_ >= script_.size()) throw ScriptExhausted{};
+    mouse_ = script_[next_].mouse;
     return script_[next_++].word;
 }
 

@@ -39,6 +39,9 @@ public:
     ScriptedPlatform& keys(const std::vector<KeyWord>& words);
     ScriptedPlatform& type(const char* text); // each character as its PC key word
     ScriptedPlatform& snapshot();
+    // A click at the cell (x, y), 0-based, or a turn of the wheel.
+    ScriptedPlatform& mouse(MouseAction action, int x = 0, int y = 0);
+    ScriptedPlatform& click_at(int x, int y) { return mouse(MouseAction::press, x, y); }
     // Runs `action` when the program asks for the key after it.
     ScriptedPlatform& then(std::function<void()> action);
 
@@ -65,6 +68,7 @@ public:
     size_t keys_left() const;
 
     KeyWord read_key(bool extended) override;
+    MouseEvent mouse_event() override { return mouse_; }
     bool key_waiting() override;
     void show(const Cell* cells, int cursor_col, int cursor_row) override;
     bool speaker() override { return true; } // every click is recorded
@@ -84,8 +88,10 @@ private:
         bool is_snapshot;
         KeyWord word;
         std::function<void()> action;
+        MouseEvent mouse{};
     };
     std::vector<Step> script_;
     size_t next_ = 0;
     int tone_hz_ = 0;
+    MouseEvent mouse_{};
 };

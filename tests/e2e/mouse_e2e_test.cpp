@@ -1,0 +1,122 @@
+// The mouse on a real pseudo-terminal: the reports an xterm sends for a
+// click, and the mouse mode given back at every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "e2e/pty.h"
+#include "support/scratch_directory.h"
+
+namespace {
+
+std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
+
+const char mouse_on[] = "\033[?1006;1000h";
+const char mouse_off[] = "\033[?1006;1000l";
+
+// A left click at a cell, 0-based, as xterm reports it in mode 1006.
+std::string click(int x, int y)
+{
+    std::string at = std::to_string(x + 1) + ";" + std::to_string(y + 1);
+    return "\033[<0;" + at + "M\033[<0;" + at + "m";
+}
+
+class Mouse : public ::testing::Test {
+protected:
+    void SetUp() override { scratch = std::make_unique<ScratchDirectory>("bb-mouse"); }
+    std::string read(const std::string& name)
+    {
+        std::ifstream in(*scratch / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::unique_ptr<PtyProgram> start()
+    {
+        auto p = std::make_unique<PtyProgram>(std::vector<std::string>{"/bin/sh", "-c", "cd '" + scratch->path() + "' && exec '" + binary() + "'"},
+                                              std::vector<std::string>{"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+        seen = p->read_for(600);
+        return p;
+    }
+    std::unique_ptr<ScratchDirectory> scratch;
+    std::string seen;
+};
+
+TEST_F(Mouse, AClickOnRespawnSwitchesIt)
+{
+    auto p = start();
+    EXPECT_NE(seen.find(mouse_on), std::string::npos) << "the mouse is asked for";
+    p->write(click(45, 18));
+    p->read_for(200);
+    p->write("\033");
+    std::string rest = p->read_for(600);
+    EXPECT_EQ(p->wait(2000), 0);
+    EXPECT_NE(read("CM.CFG").find("respawning = 1\r\n"), std::string::npos);
+    EXPECT_NE(rest.find(mouse_off), std::string::npos) << "and given back";
+}
+
+TEST_F(Mouse, AClickOnGoStartsTheDriverWithTheMouseModeOff)
+{
+    std::ofstream(*scratch / "linkdrv.exe") << "#!/bin/sh\necho DRIVER STARTED\n";
+    chmod((*scratch / "linkdrv.exe").c_str(), 0755);
+    auto p = start();
+    p->write(click(58, 21));
+    std::string rest = p->read_for(800);
+    size_t off = rest.find(mouse_off), driver = rest.find("DRIVER STARTED");
+    ASSERT_NE(driver, std::string::npos);
+    EXPECT_LT(off, driver) << "the mouse mode is off before the driver runs";
+}
+
+TEST_F(Mouse, AClickOnAPhoneBookRowAndOnItAgainDialsIt)
+{
+    std::ofstream(*scratch / "MODEM.NUM", std::ios::binary) << "Amy\r\n111\r\n\r\nBob\r\n222\r\n\r\n";
+    auto p = start();
+    p->write("\033OQ"); // F2
+    p->read_for(200);
+    p->write(click(30, 8));
+    p->read_for(200);
+    p->write(click(30, 8));
+    p->read_for(200);
+    p->write("\033");
+    p->read_for(400);
+    EXPECT_EQ(p->wait(2000), 0);
+    EXPECT_NE(read("CM.CFG").find("phonenumber = 222\r\n"), std::string::npos);
+}
+
+class MouseAndSignals : public Mouse, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MouseAndSignals, TheMouseModeIsGivenBack)
+{
+    auto p = start();
+    kill(p->pid(), GetParam());
+    std::string rest = p->read_for(500);
+    EXPECT_NE(rest.find(mouse_off), std::string::npos);
+    int status = p->wait(2000);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ending, MouseAndSignals, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGSEGV),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(Mouse, AStopGivesItBackAndAResumeAsksForItAgain)
+{
+    auto p = start();
+    // Alone in its session the launcher is not stopped for real (its process
+    // group is orphaned), but it gives the terminal back and takes it again.
+    kill(p->pid(), SIGTSTP);
+    std::string after = p->read_for(400);
+    kill(p->pid(), SIGCONT);
+    after += p->read_for(400);
+    size_t off = after.find(mouse_off);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_NE(after.find(mouse_on, off), std::string::npos);
+    p->write("\033");
+    EXPECT_EQ(p->wait(2000), 0);
+}
+
+} // namespace
