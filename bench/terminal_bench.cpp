@@ -214,18 +214,11 @@ std::string forty_records()
 // a run on the scripted platform in the same directory.
 std::vector<model::Goal> goals_of_steps()
 {
-    reset_program_state();
     ScriptedPlatform p;
     p.snapshot();
     for (const Step& s : steps) p.keys({s.word}).snapshot();
     p.keys({key::esc});
-    console_attach(p);
-    char name[] = "battlebroker";
-    char* argv[] = {name, nullptr};
-    try {
-        exit_program(run_launcher(1, argv));
-    } catch (...) {
-    }
+    run_program(p);
     std::vector<model::Goal> goals;
     for (size_t i = 0; i < p.snapshots.size(); ++i) {
         model::Goal g;
@@ -260,7 +253,8 @@ void print(const char* what, const Figure& f, const char* unit)
 }
 
 struct Results {
-    Figure first_frame_ms, first_frame_bytes, esc_to_exit_ms, peak_kib, idle_bytes, idle_cpu_ms, allocs_per_key, floor_ms;
+    Figure first_frame_ms, first_frame_bytes, esc_to_exit_ms, esc_unchanged_ms, peak_kib, idle_bytes, idle_cpu_ms, allocs_per_key,
+        floor_ms;
     std::vector<Figure> latency_ms{step_count}, bytes{step_count};
     std::vector<std::string> sent{step_count + 1}; // the bytes of the first run: its start, then each step
 };
@@ -322,6 +316,15 @@ void run_launcher_once(const std::string& launcher, const std::string& preload, 
     r.idle_cpu_ms.add(static_cast<double>(cpu_ticks(s.pid()) - ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
     r.peak_kib.add(static_cast<double>(peak_kib(s.pid())));
     r.esc_to_exit_ms.add(s.wait_exit(s.send("\033")));
+}
+
+// Started where its settings are already saved, and left at once with Esc:
+// nothing to save.
+void run_unchanged_once(const std::string& launcher, Results& r, const std::string& dir)
+{
+    Session s({launcher}, utf8_env(), dir);
+    s.read_burst(s.started(), 300);
+    r.esc_unchanged_ms.add(s.wait_exit(s.send("\033")));
 }
 
 struct PeerResults {
@@ -414,6 +417,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         if (std::system(("rm -f '" + dir + "'/CM.CFG*").c_str()) != 0) return 1;
         run_launcher_once(launcher, preload, ours, dir, false, i == 0);
+        run_unchanged_once(launcher, ours, dir);
         run_launcher_once(launcher, preload, ours, dir, true, false);
         if (have_dialog) run_peer_once("dialog", dialog);
         if (have_whiptail) run_peer_once("whiptail", whiptail);
@@ -433,7 +437,8 @@ int main(int argc, char** argv)
         std::printf("  %-46s %6.0f %6ld %6.2f %7.2f ms\n", steps[i].name, b, bounds[i + 1], bounds[i + 1] ? b / bounds[i + 1] : 1.0,
                     ours.latency_ms[i].median());
     }
-    print("Esc to exit (Esc's own 25 ms wait included)", ours.esc_to_exit_ms, "ms");
+    print("Esc to exit, settings changed (a durable save)", ours.esc_to_exit_ms, "ms");
+    print("Esc to exit, nothing changed", ours.esc_unchanged_ms, "ms");
     print("peak memory (VmHWM)", ours.peak_kib, "KiB");
     print("heap allocations per key after start-up", ours.allocs_per_key, "");
     print("bytes sent in one idle second", ours.idle_bytes, "B");
@@ -446,8 +451,8 @@ int main(int argc, char** argv)
         double dialog_above = dialog.first_frame_ms.median() - dialog.floor_ms.median();
         std::printf("  %-46s %7.2f ms against %.2f ms: %.2f\n", "first frame time above its floor", ours_above, dialog_above,
                     ours_above / dialog_above);
-        std::printf("  %-46s %7.2f ms against %.2f ms\n", "Esc to exit at the same ESCDELAY", ours.esc_to_exit_ms.median(),
-                    dialog.esc_to_exit_ms.median());
+        std::printf("  %-46s %7.2f ms against %.2f ms\n", "Esc to exit at the same ESCDELAY, nothing to save",
+                    ours.esc_unchanged_ms.median(), dialog.esc_to_exit_ms.median());
         std::printf("  %-46s %7.0f KiB against %.0f KiB\n", "peak memory", ours.peak_kib.median(), dialog.peak_kib.median());
     }
     return 0;

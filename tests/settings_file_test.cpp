@@ -295,3 +295,26 @@ TEST_F(FailedSave, AWriteThatFailsLeavesTheOldFileAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+using UnchangedSave = WithFreshProgram;
+
+TEST_F(UnchangedSave, LeavesTheFileAloneAndAChangedOneIsWritten)
+{
+    save_settings();
+    struct stat first {};
+    ASSERT_EQ(stat("CM.CFG", &first), 0);
+    save_settings();
+    struct stat second {};
+    ASSERT_EQ(stat("CM.CFG", &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino) << "the same file, not a new one put in its place";
+    settings.players = 3;
+    save_settings();
+    struct stat third {};
+    ASSERT_EQ(stat("CM.CFG", &third), 0);
+    EXPECT_NE(third.st_ino, first.st_ino);
+    EXPECT_NE(read_file("CM.CFG").find("players = 3\r\n"), std::string::npos);
+}
+
+} // namespace

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/program.h"
 #include "screen/console.h"
 #include "support/scripted_platform.h"
 #include "support/scratch_directory.h"
@@ -97,14 +96,7 @@ std::vector<std::pair<Screen, std::pair<int, int>>> frames_of(const std::vector<
     ScriptedPlatform p;
     p.snapshot();
     for (KeyWord k : keys) p.keys({k}).snapshot();
-    reset_program_state();
-    console_attach(p);
-    char name[] = "battlebroker";
-    char* argv[] = {name, nullptr};
-    try {
-        exit_program(run_launcher(1, argv));
-    } catch (...) {
-    }
+    run_program(p);
     EXPECT_EQ(chdir(here), 0);
     std::vector<std::pair<Screen, std::pair<int, int>>> frames;
     for (size_t i = 0; i < p.snapshots.size(); ++i) frames.push_back({p.snapshots[i], p.cursor_at_snapshot[i]});

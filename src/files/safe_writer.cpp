@@ -81,6 +81,23 @@ bool write_at(int fd, const char* bytes, size_t length, off_t at)
     return true;
 }
 
+// Whether the file at `path` holds exactly these bytes.
+bool holds(const char* path, const char* bytes, size_t length)
+{
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(length);
+    char chunk[4096];
+    for (size_t done = 0; same && done < length;) {
+        ssize_t n = pread(fd, chunk, sizeof chunk < length - done ? sizeof chunk : length - done, static_cast<off_t>(done));
+        if (n <= 0 || std::memcmp(chunk, bytes + done, static_cast<size_t>(n)) != 0) same = false;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
 void sync_directory(const char* file)
 {
     char dir[PATH_MAX];
@@ -98,6 +115,7 @@ SafeWriter::~SafeWriter() { abandon(); }
 bool SafeWriter::open(const char* name, SaveKind kind)
 {
     abandon();
+    keep_same_ = kind == SaveKind::users_file;
     failed_ = false;
     used_ = 0;
     written_ = 0;
@@ -211,6 +229,13 @@ void SafeWriter::put_back_old_content()
 bool SafeWriter::commit()
 {
     if (fd_ < 0) return false;
+    // A user's file that already holds the new content is left alone: there
+    // is nothing to write and nothing to wait for.
+    if (keep_same_ && !failed_ && written_ == 0 && holds(target_, buffer_, used_)) {
+        used_ = 0;
+        abandon();
+        return true;
+    }
     flush();
     if (way_ == Way::rewrite) {
         if (!failed_ && ftruncate(fd_, written_) != 0) failed_ = true;

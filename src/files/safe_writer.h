@@ -42,6 +42,7 @@ private:
     Way way_ = Way::none;
     int fd_ = -1;
     bool failed_ = false;
+    bool keep_same_ = false;
     off_t written_ = 0;
     char target_[1024];
     char temp_[1040];

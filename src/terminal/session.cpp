@@ -69,13 +69,7 @@ void write_without_blocking(const char* bytes, size_t length)
 {
     int flags = fcntl(STDOUT_FILENO, F_GETFL);
     if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
-    while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
+    write_all_to(STDOUT_FILENO, bytes, length);
     if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
@@ -233,16 +227,18 @@ void wait_ms(int ms)
 
 } // namespace
 
-void write_all(const char* bytes, size_t length)
+void write_all_to(int fd, const char* bytes, size_t length)
 {
     while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        ssize_t n = write(fd, bytes, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes += n;
         length -= static_cast<size_t>(n);
     }
 }
+
+void write_all(const char* bytes, size_t length) { write_all_to(STDOUT_FILENO, bytes, length); }
 
 void take_session(const TerminalEntry& entry)
 {

@@ -24,5 +24,6 @@ bool take_redraw();
 // for a terminal that went away without a hangup signal.
 [[noreturn]] void end_as_signal(int sig);
 
-// Writes all bytes to standard output, retrying short writes.
+// Writes all bytes to standard output (or `fd`), retrying short writes.
 void write_all(const char* bytes, size_t length);
+void write_all_to(int fd, const char* bytes, size_t length);

@@ -219,16 +219,7 @@ public:
         write_all(glyphs, n);
     }
 
-    void write_stderr(const char* text, size_t length) override
-    {
-        while (length > 0) {
-            ssize_t n = write(STDERR_FILENO, text, length);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            text += n;
-            length -= static_cast<size_t>(n);
-        }
-    }
+    void write_stderr(const char* text, size_t length) override { write_all_to(STDERR_FILENO, text, length); }
 
     [[noreturn]] void exit_process(int status) override
     {

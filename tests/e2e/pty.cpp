@@ -54,19 +54,7 @@ void PtyProgram::write_without_waiting(const std::string& bytes)
     fcntl(master_, F_SETFL, flags);
 }
 
-int PtyProgram::wait_without_reading(int ms)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        int status;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            reaped_ = true;
-            return status;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
-}
+int PtyProgram::wait_without_reading(int ms) { return wait_until_ended(ms, false); }
 
 std::string PtyProgram::read_for(int ms)
 {
@@ -85,7 +73,9 @@ std::string PtyProgram::read_for(int ms)
     return out;
 }
 
-int PtyProgram::wait(int ms)
+int PtyProgram::wait(int ms) { return wait_until_ended(ms, true); }
+
+int PtyProgram::wait_until_ended(int ms, bool drain)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
@@ -94,7 +84,10 @@ int PtyProgram::wait(int ms)
             reaped_ = true;
             return status;
         }
-        read_for(10); // keep the terminal drained
+        if (drain)
+            read_for(10); // keep the terminal drained
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return -1;
 }

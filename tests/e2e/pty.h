@@ -24,6 +24,7 @@ public:
     int pid() const { return pid_; }
 
 private:
+    int wait_until_ended(int ms, bool drain);
     int master_ = -1;
     int pid_ = -1;
     bool reaped_ = false;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "files/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "screen/console.h"
@@ -82,23 +81,17 @@ Outcome run_once(const uint8_t* cfg, size_t cfg_length, const uint8_t* book, siz
             p.mouse(k == key_count + 1 ? MouseAction::wheel_up : MouseAction::wheel_down);
         p.then([&] { o.screens.push_back(hash_of(p.shown)); });
     }
-    reset_program_state();
-    console_attach(p);
-    char name[] = "battlebroker";
-    char* argv[] = {name, nullptr};
-    try {
-        exit_program(run_launcher(1, argv));
-    } catch (const ProgramEnded& e) {
-        require(e.status == 0 || e.status == 1, "an exit status of 0 or 1");
+    o.status = run_program(p);
+    o.ran_out = o.status < 0;
+    if (o.ran_out) {
+        require(layer_depth() >= 1 && layer_depth() <= 3, "between one and three layers while running");
+    } else {
+        require(o.status == 0 || o.status == 1, "an exit status of 0 or 1");
         require(layer_depth() == 0, "no screen layer held at a way out");
         require(!terminal_taken(), "the terminal given back at a way out");
         if (!p.started_path.empty())
             require(p.started_path == "ZOLT.EXE" || p.started_path == settings.ser_exe || p.started_path == settings.ipx_exe,
                     "only the driver or the game is started");
-        o.status = e.status;
-    } catch (const ScriptExhausted&) {
-        require(layer_depth() >= 1 && layer_depth() <= 3, "between one and three layers while running");
-        o.ran_out = true;
     }
     check_texts_are_bounded();
     o.out = p.out;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/program.h"
+#include "screen/console.h"
 #include "screen/pc_keys.h"
 
 ScriptedPlatform& ScriptedPlatform::keys(std::initializer_list<KeyWord> words)
@@ -114,4 +116,19 @@ void ScriptedPlatform::start_program(const char* path, char* const argv[])
         exit_status = 0;
         throw ProgramEnded{0};
     }
+}
+
+int run_program(ScriptedPlatform& p)
+{
+    reset_program_state();
+    console_attach(p);
+    char name[] = "battlebroker";
+    char* argv[] = {name, nullptr};
+    try {
+        exit_program(run_launcher(1, argv));
+    } catch (const ProgramEnded& e) {
+        return e.status;
+    } catch (const ScriptExhausted&) {
+    }
+    return -1;
 }

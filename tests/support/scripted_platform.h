@@ -31,6 +31,13 @@ struct Click {
     friend bool operator==(const Click&, const Click&) = default;
 };
 
+class ScriptedPlatform;
+
+// Runs the whole launcher on `p`, from a fresh program state, with no
+// arguments of its own. Returns its exit status, or -1 when the script ran
+// out while it still ran.
+int run_program(ScriptedPlatform& p);
+
 class ScriptedPlatform final : public Platform {
 public:
     // The script: key words, and snapshot marks that record the screen as it
