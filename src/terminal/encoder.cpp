@@ -198,15 +198,13 @@ void put_glyph(Encoder& e, uint8_t ch)
 // where for a blank only the colour it shows counts.
 bool look_alike(const Encoder& e, Cell a, Cell b)
 {
-    if (is_blank(a.ch) && is_blank(b.ch)) return blank_colour(e.attr_pen[a.attr]) == blank_colour(e.attr_pen[b.attr]);
-    return a.ch == b.ch && (a.attr == b.attr || e.attr_pen[a.attr] == e.attr_pen[b.attr]);
+    if (a == b) return true;
+    if (is_blank(a.ch) && is_blank(b.ch)) return e.attr_blank[a.attr] == e.attr_blank[b.attr];
+    return a.ch == b.ch && e.attr_pen[a.attr] == e.attr_pen[b.attr];
 }
 
 // A blank drawn with pen `p` looks like the blank `c`.
-bool blank_fits(const Encoder& e, const Pen& p, Cell c)
-{
-    return is_blank(c.ch) && blank_colour(p) == blank_colour(e.attr_pen[c.attr]);
-}
+bool blank_fits(const Encoder& e, const Pen& p, Cell c) { return is_blank(c.ch) && blank_colour(p) == e.attr_blank[c.attr]; }
 
 // An erase with pen `p` leaves blanks that look like `c`: with the pen's
 // background where the terminal erases in it, in its own colours elsewhere.
@@ -214,7 +212,7 @@ bool erase_fits(const Encoder& e, const Pen& p, Cell c)
 {
     if (!is_blank(c.ch) || p.reverse) return false;
     int erased = e.strings->clears_in_pen && p.bg >= 0 ? p.bg : 1001;
-    return erased == blank_colour(e.attr_pen[c.attr]);
+    return erased == e.attr_blank[c.attr];
 }
 
 // ---- pens ----
@@ -567,6 +565,9 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
     PlanState st = plan.states[k];
     Cell c = cells[i];
     int row_end = (i / screen_cols + 1) * screen_cols;
+    // A right cell is printed again only on the way to a wrong one close by
+    // in its row: further on, a move is always as cheap.
+    bool reprint = plan.wrong[i] || (plan.next_wrong[i] < row_end && plan.next_wrong[i] - i <= 8);
     if (!plan.wrong[i]) add_state(plan.next_wrong[i], i, st.pen, st.cost, k, Op::skip, i, 0);
     int pens[4];
     int n = is_blank(c.ch) ? blank_pens(e, st.pen, i, cells, pens, false) : 0;
@@ -576,10 +577,12 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
     // under another's name (tmux as xterm) repeat nothing else.
     int run = c.ch >= 0x20 && c.ch < 0x7F && !e.pens[plan.cell_pen[i]].acs ? plan.same_run[i] : 1;
     int last = plan.last_wrong_in[i + run];
-    for (int p = 0; p < n; ++p) {
+    // Runs that hold no wrong cell are not worth writing.
+    bool useful_run = run >= 2 && last > i;
+    for (int p = 0; p < n && (reprint || useful_run); ++p) {
         int base = st.cost + pen_cost(e, st.pen, pens[p]) + glyph;
-        add_state(i + 1, cursor_after(i + 1), pens[p], base, k, Op::print, i, 1);
-        if (run < 2) continue;
+        if (reprint) add_state(i + 1, cursor_after(i + 1), pens[p], base, k, Op::print, i, 1);
+        if (!useful_run) continue;
         int lengths[2] = {run, last > i && last - i != run ? last - i : 0};
         for (int len : lengths) {
             if (len < 2) continue;
@@ -588,9 +591,10 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
         }
     }
     if (!is_blank(c.ch) || !s.clears_in_pen) return;
-    n = blank_pens(e, st.pen, i, cells, pens, true);
     int blanks = plan.blank_run[i];
     int last_blank = plan.last_wrong_in[i + blanks];
+    if (last_blank <= i) return;
+    n = blank_pens(e, st.pen, i, cells, pens, true);
     for (int p = 0; p < n; ++p) {
         int base = st.cost + pen_cost(e, st.pen, pens[p]);
         if (i + blanks == row_end && present(s.el)) add_state(row_end, i, pens[p], base + cap_length(s.el), k, Op::erase_line, i, blanks);
@@ -622,13 +626,23 @@ void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
         e.pen_count = 1;
         std::memset(e.pen_change_cost, 0xFF, sizeof e.pen_change_cost);
         std::memset(e.pen_index, 0xFF, sizeof e.pen_index);
+        std::memset(e.attr_pen_id, 0xFF, sizeof e.attr_pen_id);
     }
     plan.used = 0;
     for (int i = 0; i <= screen_cells; ++i) plan.head[i] = -1, plan.count[i] = 0;
     for (int i = 0; i < screen_cells; ++i) {
         plan.wrong[i] = !(e.shown_valid && look_alike(e, e.shown[i], cells[i]));
         if (i == screen_cells - 1 && spare_last) plan.wrong[i] = false;
-        int id = pen_id(e, cell_pen(e, cells[i]));
+        // In UTF-8 a cell's pen is its attribute's; else the line-drawing
+        // set may be part of it.
+        int id;
+        if (e.strings->utf8) {
+            int16_t& cached = e.attr_pen_id[cells[i].attr];
+            if (cached < 0) cached = static_cast<int16_t>(pen_id(e, e.attr_pen[cells[i].attr]));
+            id = cached;
+        } else {
+            id = pen_id(e, cell_pen(e, cells[i]));
+        }
         plan.cell_pen[i] = static_cast<uint8_t>(id < 0 ? 0 : id);
     }
     plan.next_wrong[screen_cells] = screen_cells;
@@ -787,7 +801,11 @@ void encoder_start(Encoder& e, const TerminalStrings& strings, ByteSink& out)
     e.hpa_cost = cap_cost_of(strings.hpa);
     e.vpa_cost = cap_cost_of(strings.vpa);
     e.ech_cost = cap_cost_of(strings.ech);
-    for (int a = 0; a < 256; ++a) e.attr_pen[a] = pen_for(strings.colours, static_cast<uint8_t>(a));
+    for (int a = 0; a < 256; ++a) {
+        e.attr_pen[a] = pen_for(strings.colours, static_cast<uint8_t>(a));
+        e.attr_blank[a] = static_cast<int16_t>(blank_colour(e.attr_pen[a]));
+    }
+    std::memset(e.attr_pen_id, 0xFF, sizeof e.attr_pen_id);
     std::memset(e.repeat_tail, 0xFF, sizeof e.repeat_tail);
     std::memset(e.pen_index, 0xFF, sizeof e.pen_index);
 }

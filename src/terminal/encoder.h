@@ -104,6 +104,8 @@ struct Encoder {
     uint8_t pen_change_cost[pen_room][pen_room];
     CapCost cup_cost, cuf_cost, cub_cost, cud_cost, cuu_cost, hpa_cost, vpa_cost, ech_cost;
     Pen attr_pen[256];           // the pen of each PC attribute
+    int16_t attr_blank[256];     // the colour a blank of each attribute shows
+    int16_t attr_pen_id[256];    // the pen number of each attribute; -1 not yet known
     int16_t repeat_tail[81];     // the repeat's bytes after its character, by count; -1 not yet known
     int16_t pen_index[17 * 9 * 32]; // a pen's number by its parts; -1 none yet
     int off_x = 0; // where the 80x25 cells stand on a larger terminal
