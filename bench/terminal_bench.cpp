@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
@@ -28,6 +29,8 @@
 #include "screen/cp437.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_platform.h"
+#include "terminal/capabilities.h"
+#include "terminal/encoder.h"
 #include "terminal_model.h"
 
 namespace {
@@ -210,15 +213,22 @@ std::string forty_records()
     return text;
 }
 
+struct Frames {
+    std::vector<Screen> screens;
+    std::vector<std::pair<int, int>> cursors; // 1-based
+};
+
 // The screens the launcher wants after its start and after each step, from
 // a run on the scripted platform in the same directory.
-std::vector<model::Goal> goals_of_steps()
+std::vector<model::Goal> goals_of_steps(Frames& frames)
 {
     ScriptedPlatform p;
     p.snapshot();
     for (const Step& s : steps) p.keys({s.word}).snapshot();
     p.keys({key::esc});
     run_program(p);
+    frames.screens = p.snapshots;
+    frames.cursors = p.cursor_at_snapshot;
     std::vector<model::Goal> goals;
     for (size_t i = 0; i < p.snapshots.size(); ++i) {
         model::Goal g;
@@ -361,8 +371,10 @@ bool installed(const char* program) { return std::system((std::string("command -
 // a change is what the launcher's own bytes left on the model terminal.
 std::vector<long> bounds_of(const std::vector<model::Goal>& goals, const std::vector<std::string>& sent)
 {
-    // A full-screen program's start on xterm-256color: smcup and smkx.
-    const long session_start = static_cast<long>(std::strlen("\033[?1049h\033[22;0;0t") + std::strlen("\033[?1h\033="));
+    // A full-screen program's start on xterm-256color, with the mouse: its
+    // screen (smcup), the keypad (smkx) and the mouse reports (XM).
+    const long session_start =
+        static_cast<long>(std::strlen("\033[?1049h\033[22;0;0t") + std::strlen("\033[?1h\033=") + std::strlen("\033[?1006;1000h"));
     std::vector<long> bounds;
     model::Terminal t;
     t.cursor_visible = true;
@@ -373,6 +385,51 @@ std::vector<long> bounds_of(const std::vector<model::Goal>& goals, const std::ve
         model::apply(t, sent[i]);
     }
     return bounds;
+}
+
+// ---- what each technique saves ----
+
+size_t counted;
+void count_bytes(const char*, size_t n, void*) { counted += n; }
+
+// The bytes of every frame of the steps, sent by the output code with the
+// strings of xterm-256color, less what `without` takes away.
+size_t bytes_of_frames(const Frames& frames, const std::function<void(TerminalStrings&)>& without)
+{
+    setenv("TERM", "xterm-256color", 1);
+    static TerminalEntry entry;
+    if (read_terminal_entry(-1, true, entry)) return 0;
+    TerminalStrings s = entry.output;
+    without(s);
+    static ByteSink sink;
+    sink.drain = count_bytes;
+    static Encoder e;
+    encoder_start(e, s, sink);
+    counted = 0;
+    for (size_t i = 0; i < frames.screens.size(); ++i)
+        encode_frame(e, frames.screens[i].data(), frames.cursors[i].first, frames.cursors[i].second, 80, 25);
+    return counted;
+}
+
+void report_techniques(const Frames& frames)
+{
+    size_t all = bytes_of_frames(frames, [](TerminalStrings&) {});
+    std::printf("What each technique saves: all frames of the steps, in the output code alone\n");
+    std::printf("  %-46s %7zu B\n", "with everything", all);
+    struct Without {
+        const char* what;
+        std::function<void(TerminalStrings&)> take;
+    };
+    const Without cases[] = {
+        {"without the repeat (rep)", [](TerminalStrings& s) { s.rep = {}; }},
+        {"without the erases (ech, el)", [](TerminalStrings& s) { s.ech = {}, s.el = {}; }},
+        {"without the short moves (cup only)",
+         [](TerminalStrings& s) { s.cuf = s.cub = s.hpa = s.vpa = s.cud = s.cuu = s.cuf1 = s.cub1 = s.cud1 = s.cuu1 = s.cr = s.home = {}; }},
+    };
+    for (const Without& w : cases) {
+        size_t n = bytes_of_frames(frames, w.take);
+        std::printf("  %-46s %7zu B, %+ld\n", w.what, n, static_cast<long>(n) - static_cast<long>(all));
+    }
 }
 
 void report_peer(const char* program, const PeerResults& p, int runs)
@@ -407,7 +464,8 @@ int main(int argc, char** argv)
     // from the defaults.
     char here[4096];
     if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) return 1;
-    std::vector<model::Goal> goals = goals_of_steps();
+    Frames frames;
+    std::vector<model::Goal> goals = goals_of_steps(frames);
     unlink("CM.CFG");
     if (chdir(here) != 0) return 1;
 
@@ -443,6 +501,7 @@ int main(int argc, char** argv)
     print("heap allocations per key after start-up", ours.allocs_per_key, "");
     print("bytes sent in one idle second", ours.idle_bytes, "B");
     print("CPU time in one idle second", ours.idle_cpu_ms, "ms");
+    report_techniques(frames);
     if (have_dialog) report_peer("dialog", dialog, runs);
     if (have_whiptail) report_peer("whiptail", whiptail, runs);
     if (have_dialog) {
