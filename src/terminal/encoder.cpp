@@ -84,6 +84,9 @@ bool present(const CapString& cap) { return cap.text[0] != '\0'; }
 
 int cap_length(const CapString& cap) { return present(cap) ? static_cast<int>(std::strlen(cap.text)) + cap.pad_bytes : unreachable; }
 
+// The length of a string sent `times` times.
+int repeated_length(const CapString& cap, int times) { return present(cap) ? times * cap_length(cap) : unreachable; }
+
 // The length of `cap` with its numbers, padding included; `unreachable`
 // when the terminal has no such string.
 int param_length(const TerminalStrings& s, const CapString& cap, const CapCost& cost, int p1, int p2 = 0)
@@ -274,10 +277,10 @@ Step horizontal(const Encoder& e, int from, int to)
     if (from == to) return best;
     int k = to > from ? to - from : from - to;
     if (to > from) {
-        if (k <= 8) consider(best, Along::one, k * cap_length(s.cuf1));
+        if (k <= 8) consider(best, Along::one, repeated_length(s.cuf1, k));
         consider(best, Along::count, param_length(s, s.cuf, e.cuf_cost, k));
     } else {
-        if (k <= 8) consider(best, Along::back_one, k * cap_length(s.cub1));
+        if (k <= 8) consider(best, Along::back_one, repeated_length(s.cub1, k));
         consider(best, Along::back_count, param_length(s, s.cub, e.cub_cost, k));
         if (to == 0) consider(best, Along::home_column, cap_length(s.cr));
     }
@@ -292,10 +295,10 @@ Step vertical(const Encoder& e, int from, int to)
     if (from == to) return best;
     int k = to > from ? to - from : from - to;
     if (to > from) {
-        if (k <= 8) consider(best, Along::one, k * cap_length(s.cud1));
+        if (k <= 8) consider(best, Along::one, repeated_length(s.cud1, k));
         consider(best, Along::count, param_length(s, s.cud, e.cud_cost, k));
     } else {
-        if (k <= 8) consider(best, Along::back_one, k * cap_length(s.cuu1));
+        if (k <= 8) consider(best, Along::back_one, repeated_length(s.cuu1, k));
         consider(best, Along::back_count, param_length(s, s.cuu, e.cuu_cost, k));
     }
     consider(best, Along::absolute, param_length(s, s.vpa, e.vpa_cost, to));
