@@ -48,10 +48,10 @@ struct Formatter {
     }
 
     // A printf-style %d, %2d, %02d, %x, %o: flags, width and precision.
-    void number(char conversion, const char* spec, size_t spec_length)
+    void number(char conversion, const char* flags, size_t flags_length)
     {
         // A plain %d, the one every cursor move uses, without printf.
-        if (conversion == 'd' && spec_length == 0) {
+        if (conversion == 'd' && flags_length == 0) {
             int v = pop();
             unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
             char digits[12];
@@ -63,14 +63,14 @@ struct Formatter {
             return;
         }
         char format[16];
-        if (spec_length + 3 > sizeof format) {
+        if (flags_length + 3 > sizeof format) {
             ok = false;
             return;
         }
         format[0] = '%';
-        std::memcpy(format + 1, spec, spec_length);
-        format[spec_length + 1] = conversion;
-        format[spec_length + 2] = '\0';
+        std::memcpy(format + 1, flags, flags_length);
+        format[flags_length + 1] = conversion;
+        format[flags_length + 2] = '\0';
         char text[32];
         int n = std::snprintf(text, sizeof text, format, pop());
         for (int i = 0; i < n && i < static_cast<int>(sizeof text) - 1; ++i) emit(text[i]);
@@ -101,17 +101,17 @@ struct Formatter {
     {
         // Flags, width and precision; "-" and "+" are flags only after ":",
         // operators otherwise.
-        const char* spec = p;
+        const char* flags = p;
         if (*p == ':') {
             ++p;
             while (*p == '-' || *p == '+' || *p == '#' || *p == ' ') ++p;
         }
         while (*p == '#' || *p == ' ' || (*p >= '0' && *p <= '9') || *p == '.') ++p;
         char c = *p ? *p++ : '\0';
-        size_t spec_length = static_cast<size_t>(p - 1 - spec);
-        if (spec_length > 0 && spec[0] == ':') ++spec, --spec_length;
-        if (c == 'd' || c == 'x' || c == 'X' || c == 'o') return number(c, spec, spec_length);
-        if (spec_length > 0) {
+        size_t flags_length = static_cast<size_t>(p - 1 - flags);
+        if (flags_length > 0 && flags[0] == ':') ++flags, --flags_length;
+        if (c == 'd' || c == 'x' || c == 'X' || c == 'o') return number(c, flags, flags_length);
+        if (flags_length > 0) {
             ok = false;
             return;
         }

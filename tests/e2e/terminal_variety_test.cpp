@@ -104,7 +104,7 @@ TEST_P(Colours, EveryCharacterStaysReadable)
     EXPECT_NE(shown_colours(cells[7][25]), shown_colours(cells[6][25])) << GetParam();
 }
 
-// Where bold is the bright colour, the design's own colours: the shadow is
+// Where bold is the bright colour, the PC's own colours: the shadow is
 // dark grey (bold black) on black, the highlight bold white on light grey.
 class EightColours : public Variety, public ::testing::WithParamInterface<const char*> {};
 
