@@ -305,7 +305,7 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                 for (int k = i; k < row_end && !useful; ++k) useful = !right[k];
                 if (useful) {
                     int m = move_bytes(st.cur < 0 ? -1 : st.cur / cols, st.cur < 0 ? -1 : st.cur % cols, i / cols, i % cols);
-                    step = "move(" + std::to_string(i / cols) + "," + std::to_string(i % cols) + ")=" + std::to_string(m);
+                    if (explain) step = "move(" + std::to_string(i / cols) + "," + std::to_string(i % cols) + ")=" + std::to_string(m);
                     push({i, i, st.fg, st.bg, st.known}, cost + m);
                 }
                 continue;
@@ -320,22 +320,25 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                 long c0 = cost + pen_bytes(pen, fg, want.bg) + utf8_length(want.glyph);
                 int nfg = fg >= 0 ? fg : st.fg;
                 auto after = [&](int end) { return end % cols == 0 ? -1 : end; };
-                std::string p = "pen(" + std::to_string(fg) + "," + std::to_string(want.bg) + ")=" + std::to_string(pen_bytes(pen, fg, want.bg)) + " ";
-                step = p + "print";
+                // The steps are named only when asked for.
+                std::string p = explain ? "pen(" + std::to_string(fg) + "," + std::to_string(want.bg) + ")=" +
+                                              std::to_string(pen_bytes(pen, fg, want.bg)) + " "
+                                        : "";
+                if (explain) step = p + "print";
                 push({i + 1, after(i + 1), nfg, want.bg, true}, c0);
                 // The repeat after an ASCII character only, as every
                 // terminal that offers it repeats.
                 for (int len = 2; want.glyph < 0x80 && len <= same; ++len) {
-                    step = p + "rep" + std::to_string(len);
+                    if (explain) step = p + "rep" + std::to_string(len);
                     push({i + len, after(i + len), nfg, want.bg, true}, c0 + 3 + digits(len - 1));
                 }
                 if (!blank(want.glyph)) continue;
                 // Erases, with this pen's background.
                 long e0 = cost + pen_bytes(pen, fg, want.bg);
-                step = p + "el";
+                if (explain) step = p + "el";
                 if (same == row_end - i) push({row_end, i, nfg, want.bg, true}, e0 + 3);
                 for (int len = 1; len <= same; ++len) {
-                    step = p + "ech" + std::to_string(len);
+                    if (explain) step = p + "ech" + std::to_string(len);
                     push({i + len, i, nfg, want.bg, true}, e0 + 3 + digits(len));
                 }
             }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screen/console.h"
+#include "support/screen_text.h"
 #include "support/scripted_platform.h"
 #include "support/scratch_directory.h"
 #include "terminal/capabilities.h"
@@ -131,8 +132,8 @@ TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestB
     ASSERT_EQ(frames.size(), tour.size() + 1);
     for (size_t f = 0; f < frames.size(); ++f) {
         model::Goal g = goal_of(frames[f].first, frames[f].second);
-        std::string how;
-        long bound = model::fewest_bytes(t, g, f > 0, &how);
+        model::Terminal before = t;
+        long bound = model::fewest_bytes(t, g, f > 0);
         sent.clear();
         encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
         model::apply(t, sent);
@@ -143,10 +144,10 @@ TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestB
             EXPECT_EQ(t.col, g.cursor_col) << "frame " << f;
         }
         EXPECT_EQ(t.cursor_visible, g.cursor_shown) << "frame " << f;
-        EXPECT_LE(static_cast<long>(sent.size()), bound) << "frame " << f << ": " << [&] {
-            std::string v;
-            for (unsigned char ch : sent) v += ch == 0x1B ? std::string("\\E") : ch < 0x20 ? "^" + std::string(1, char(ch + 64)) : std::string(1, char(ch));
-            return v + "\n  fewest: " + how;
+        EXPECT_LE(static_cast<long>(sent.size()), bound) << "frame " << f << ": " << visible_bytes(sent) << "\n  fewest: " << [&] {
+            std::string how;
+            model::fewest_bytes(before, g, f > 0, &how);
+            return how;
         }();
     }
 }

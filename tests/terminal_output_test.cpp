@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/screen_text.h"
 #include "terminal/colours.h"
 #include "terminal/encoder.h"
 #include "terminal/param_string.h"
@@ -14,19 +15,7 @@
 
 namespace {
 
-std::string visible(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == 0x1B)
-            out += "\\E";
-        else if (c < 0x20)
-            out += "^" + std::string(1, static_cast<char>(c + 0x40));
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
-}
+std::string visible(const std::string& bytes) { return visible_bytes(bytes); }
 
 struct PenCase {
     ColourMode mode;

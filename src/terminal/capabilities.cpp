@@ -1,16 +1,15 @@
 #include "terminal/capabilities.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <termios.h>
 
 #include <term.h>
 
 #include "terminal/line_drawing.h"
 #include "terminal/param_string.h"
+#include "terminal/session.h"
 
 namespace {
 
@@ -74,13 +73,6 @@ void read_string(const char* name, CapString& to, const Padding& padding)
         to.wait_ms = static_cast<uint16_t>(delay);
     else
         to.pad_bytes = static_cast<uint16_t>(delay * padding.baud / 10000 + 1);
-}
-
-void wait_for(int ms)
-{
-    struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
-    }
 }
 
 // The parameterised strings the encoder uses are formatted here without the
@@ -174,7 +166,7 @@ const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry)
     s.format = format_any;
     const char* pad = capability("pad");
     s.padding_byte = pad ? pad[0] : '\0';
-    s.wait = wait_for;
+    s.wait = sleep_ms;
 
     const char* session_names[] = {"smcup", "rmcup", "smkx", "rmkx", "enacs", "op", "sc", "rc"};
     CapString* session_targets[] = {&entry.smcup, &entry.rmcup, &entry.smkx, &entry.rmkx,

@@ -231,8 +231,7 @@ int pen_id(Encoder& e, const Pen& p)
     if (e.pen_index[key] >= 0) return e.pen_index[key];
     if (e.pen_count == Encoder::pen_room) return -1;
     e.pen_index[key] = static_cast<int16_t>(e.pen_count);
-    e.pens[e.pen_count] = p;
-    for (int i = 0; i < Encoder::pen_room; ++i) e.pen_change_cost[e.pen_count][i] = e.pen_change_cost[i][e.pen_count] = 0xFF;
+    e.pens[e.pen_count] = p; // its costs are unknown since the table was last cleared
     return e.pen_count++;
 }
 
@@ -270,38 +269,43 @@ void consider(Step& best, Along kind, int cost)
     if (cost < best.cost) best = {kind, cost};
 }
 
-Step horizontal(const Encoder& e, int from, int to)
+// The strings that move the cursor along one axis: forwards and backwards
+// one cell at a time or by a count, to an absolute place, and (across only)
+// to the first column.
+struct Axis {
+    const CapString &one, &count, &back_one, &back_count, &absolute, &to_start;
+    const CapCost &count_cost, &back_cost, &absolute_cost;
+};
+
+Axis across(const Encoder& e)
 {
     const TerminalStrings& s = *e.strings;
-    Step best{Along::none, from == to ? 0 : unreachable};
-    if (from == to) return best;
-    int k = to > from ? to - from : from - to;
-    if (to > from) {
-        if (k <= 8) consider(best, Along::one, repeated_length(s.cuf1, k));
-        consider(best, Along::count, param_length(s, s.cuf, e.cuf_cost, k));
-    } else {
-        if (k <= 8) consider(best, Along::back_one, repeated_length(s.cub1, k));
-        consider(best, Along::back_count, param_length(s, s.cub, e.cub_cost, k));
-        if (to == 0) consider(best, Along::home_column, cap_length(s.cr));
-    }
-    consider(best, Along::absolute, param_length(s, s.hpa, e.hpa_cost, to));
-    return best;
+    return {s.cuf1, s.cuf, s.cub1, s.cub, s.hpa, s.cr, e.cuf_cost, e.cub_cost, e.hpa_cost};
 }
 
-Step vertical(const Encoder& e, int from, int to)
+Axis down(const Encoder& e)
+{
+    const TerminalStrings& s = *e.strings;
+    static const CapString none{};
+    return {s.cud1, s.cud, s.cuu1, s.cuu, s.vpa, none, e.cud_cost, e.cuu_cost, e.vpa_cost};
+}
+
+// The cheapest way along an axis from `from` to `to`.
+Step along(const Encoder& e, const Axis& a, int from, int to)
 {
     const TerminalStrings& s = *e.strings;
     Step best{Along::none, from == to ? 0 : unreachable};
     if (from == to) return best;
     int k = to > from ? to - from : from - to;
     if (to > from) {
-        if (k <= 8) consider(best, Along::one, repeated_length(s.cud1, k));
-        consider(best, Along::count, param_length(s, s.cud, e.cud_cost, k));
+        if (k <= 8) consider(best, Along::one, repeated_length(a.one, k));
+        consider(best, Along::count, param_length(s, a.count, a.count_cost, k));
     } else {
-        if (k <= 8) consider(best, Along::back_one, repeated_length(s.cuu1, k));
-        consider(best, Along::back_count, param_length(s, s.cuu, e.cuu_cost, k));
+        if (k <= 8) consider(best, Along::back_one, repeated_length(a.back_one, k));
+        consider(best, Along::back_count, param_length(s, a.back_count, a.back_cost, k));
+        if (to == 0) consider(best, Along::home_column, cap_length(a.to_start));
     }
-    consider(best, Along::absolute, param_length(s, s.vpa, e.vpa_cost, to));
+    consider(best, Along::absolute, param_length(s, a.absolute, a.absolute_cost, to));
     return best;
 }
 
@@ -325,7 +329,7 @@ Move plan_move(const Encoder& e, int row, int col, int to_row, int to_col)
     m.cost = param_length(s, s.cup, e.cup_cost, to_row, to_col);
     if (to_row == 0 && to_col == 0 && cap_length(s.home) < m.cost) m.home = true, m.cost = cap_length(s.home);
     if (row < 0 || col < 0) return m;
-    Step v = vertical(e, row, to_row), h = horizontal(e, col, to_col);
+    Step v = along(e, down(e), row, to_row), h = along(e, across(e), col, to_col);
     if (v.cost < unreachable && h.cost < unreachable && v.cost + h.cost < m.cost) {
         m.whole = false;
         m.v = v, m.h = h;
@@ -334,18 +338,17 @@ Move plan_move(const Encoder& e, int row, int col, int to_row, int to_col)
     return m;
 }
 
-void put_step(Encoder& e, const Step& st, bool across, int from, int to)
+void put_step(Encoder& e, const Step& st, const Axis& a, int from, int to)
 {
-    const TerminalStrings& s = *e.strings;
     int k = to > from ? to - from : from - to;
     switch (st.kind) {
     case Along::none: break;
-    case Along::one: put_times(e, across ? s.cuf1 : s.cud1, k); break;
-    case Along::count: put_param(e, across ? s.cuf : s.cud, k); break;
-    case Along::back_one: put_times(e, across ? s.cub1 : s.cuu1, k); break;
-    case Along::back_count: put_param(e, across ? s.cub : s.cuu, k); break;
-    case Along::absolute: put_param(e, across ? s.hpa : s.vpa, to); break;
-    case Along::home_column: sink_put(*e.out, s, s.cr); break;
+    case Along::one: put_times(e, a.one, k); break;
+    case Along::count: put_param(e, a.count, k); break;
+    case Along::back_one: put_times(e, a.back_one, k); break;
+    case Along::back_count: put_param(e, a.back_count, k); break;
+    case Along::absolute: put_param(e, a.absolute, to); break;
+    case Along::home_column: sink_put(*e.out, *e.strings, a.to_start); break;
     }
 }
 
@@ -356,8 +359,8 @@ void put_move(Encoder& e, const Move& m, int to_row, int to_col)
     else if (m.whole)
         put_param(e, e.strings->cup, to_row, to_col);
     else {
-        put_step(e, m.v, false, e.row, to_row);
-        put_step(e, m.h, true, e.col, to_col);
+        put_step(e, m.v, down(e), e.row, to_row);
+        put_step(e, m.h, across(e), e.col, to_col);
     }
     e.row = to_row;
     e.col = to_col;
@@ -426,7 +429,6 @@ struct Plan {
     PlanState states[plan_capacity];
     int used;
     int32_t head[screen_cells + 1];
-    int16_t count[screen_cells + 1];
     bool wrong[screen_cells];
     int16_t next_wrong[screen_cells + 1];
     int16_t same_run[screen_cells];  // cells from here on that look like this one, in its row
@@ -469,7 +471,6 @@ bool add_state(int i, int cur, int pen, int cost, int prev, Op op, int at, int c
     plan.states[k] = {static_cast<int16_t>(at), static_cast<int16_t>(cur), static_cast<uint8_t>(pen), op,
                       static_cast<int16_t>(count), cost, prev, plan.head[i]};
     plan.head[i] = k;
-    ++plan.count[i];
     return true;
 }
 
@@ -488,27 +489,30 @@ int move_cost(const Encoder& e, int cur, int i)
 // terminal's edge waiting to wrap).
 int cursor_after(int end) { return end % screen_cols == 0 ? -1 : end; }
 
-// The repeat's bytes after its character, for `times` more of it.
-int repeat_tail_length(const TerminalStrings& s, int times);
-
-int cached_repeat_tail(Encoder& e, int times)
-{
-    if (times < 0 || times > 80) return repeat_tail_length(*e.strings, times);
-    if (e.repeat_tail[times] < 0) {
-        int n = repeat_tail_length(*e.strings, times);
-        e.repeat_tail[times] = static_cast<int16_t>(n < 30000 ? n : 30000);
-    }
-    return e.repeat_tail[times] >= 30000 ? unreachable : e.repeat_tail[times];
-}
-
-int repeat_tail_length(const TerminalStrings& s, int times)
+// The repeat's bytes after its character, for `times` more of it, into
+// `tail` (without padding); their length, or `unreachable` where the
+// terminal's repeat does not begin with the character itself.
+int repeat_tail(const TerminalStrings& s, int times, char* tail)
 {
     if (!present(s.rep)) return unreachable;
     char out[cap_size];
     int params[2] = {'x', times + 1};
     int n = s.format(s.rep.text, params, 2, out, sizeof out);
     if (n < 1 || out[0] != 'x') return unreachable;
-    return n - 1 + s.rep.pad_bytes;
+    std::memcpy(tail, out + 1, static_cast<size_t>(n - 1));
+    return n - 1;
+}
+
+// Its length with padding, worked out once for each count of a row.
+int cached_repeat_tail(Encoder& e, int times)
+{
+    char tail[cap_size];
+    int16_t* cached = times >= 0 && times <= screen_cols ? &e.repeat_tail[times] : nullptr;
+    if (cached && *cached >= 0) return *cached >= 30000 ? unreachable : *cached;
+    int n = repeat_tail(*e.strings, times, tail);
+    n = n < unreachable ? n + e.strings->rep.pad_bytes : unreachable;
+    if (cached) *cached = static_cast<int16_t>(n < 30000 ? n : 30000);
+    return n;
 }
 
 // The pens a blank may be drawn with: the one in use, the cell's own, and
@@ -608,15 +612,20 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
     }
 }
 
+// The cell index of a 1-based cursor place.
+int cursor_index(int col, int row) { return (row - 1) * screen_cols + col - 1; }
+
+// The PC cursor takes the cell's foreground colour, so it cannot be seen on
+// a cell whose colours are equal.
+bool cursor_seen_on(Cell under) { return foreground_of(under.attr) != background_of(under.attr); }
+
 // The cursor's last place: shown where the program's cursor is, unless it
 // stands on a cell whose colours are equal, where the PC's cursor cannot be
 // seen either; a hidden cursor is not moved at all.
 int final_cost(Encoder& e, const Cell* cells, int cur, int cursor_col, int cursor_row)
 {
-    int target = (cursor_row - 1) * screen_cols + cursor_col - 1;
-    Cell under = cells[target];
-    bool shown = foreground_of(under.attr) != background_of(under.attr);
-    if (!shown) return e.cursor_shown == 0 ? 0 : cap_length(e.strings->civis);
+    int target = cursor_index(cursor_col, cursor_row);
+    if (!cursor_seen_on(cells[target])) return e.cursor_shown == 0 ? 0 : cap_length(e.strings->civis);
     int cost = move_cost(e, cur, target);
     return cost + (e.cursor_shown == 1 ? 0 : cap_length(e.strings->cnorm));
 }
@@ -632,7 +641,7 @@ void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
         std::memset(e.attr_pen_id, 0xFF, sizeof e.attr_pen_id);
     }
     plan.used = 0;
-    for (int i = 0; i <= screen_cells; ++i) plan.head[i] = -1, plan.count[i] = 0;
+    for (int i = 0; i <= screen_cells; ++i) plan.head[i] = -1;
     for (int i = 0; i < screen_cells; ++i) {
         plan.wrong[i] = !(e.shown_valid && look_alike(e, e.shown[i], cells[i]));
         if (i == screen_cells - 1 && spare_last) plan.wrong[i] = false;
@@ -709,12 +718,11 @@ void switch_pen(Encoder& e, int id)
 
 void put_repeat_tail(Encoder& e, int times)
 {
-    const TerminalStrings& s = *e.strings;
-    char out[cap_size];
-    int params[2] = {'x', times + 1};
-    int n = s.format(s.rep.text, params, 2, out, sizeof out);
-    if (n > 1) sink_put(*e.out, out + 1, static_cast<size_t>(n - 1));
-    sink_pad(*e.out, s, s.rep);
+    char tail[cap_size];
+    int n = repeat_tail(*e.strings, times, tail);
+    if (n >= unreachable) return;
+    sink_put(*e.out, tail, static_cast<size_t>(n));
+    sink_pad(*e.out, *e.strings, e.strings->rep);
 }
 
 void place(Encoder& e, int i)
@@ -779,11 +787,9 @@ void draw_cell_by_cell(Encoder& e, const Cell* cells, int width, bool spare_last
 
 void place_cursor(Encoder& e, const Cell* cells, int cursor_col, int cursor_row)
 {
-    Cell under = cells[(cursor_row - 1) * screen_cols + cursor_col - 1];
-    // The PC cursor takes the cell's foreground colour, so it cannot be
-    // seen on a cell whose colours are equal.
-    bool shown = foreground_of(under.attr) != background_of(under.attr);
-    if (shown) place(e, (cursor_row - 1) * screen_cols + cursor_col - 1);
+    int target = cursor_index(cursor_col, cursor_row);
+    bool shown = cursor_seen_on(cells[target]);
+    if (shown) place(e, target);
     set_cursor_shown(e, shown);
 }
 

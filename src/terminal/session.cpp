@@ -92,6 +92,17 @@ void install_handler(int sig, void (*handler)(int), int flags = 0)
     sigaction(sig, &sa, nullptr);
 }
 
+// Lets `sig` take its default action on this process now.
+void raise_with_default(int sig)
+{
+    install_handler(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+}
+
 // Every signal that ends the program: the terminal is given back, a save's
 // temporary file removed, and the program then dies of the signal itself,
 // so whoever waits for it learns why it ended.
@@ -99,12 +110,7 @@ void install_handler(int sig, void (*handler)(int), int flags = 0)
 {
     undo_registered_save();
     leave_terminal_now();
-    install_handler(sig, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
+    raise_with_default(sig);
     _exit(128 + sig); // a signal the process cannot die of here
 }
 
@@ -114,12 +120,7 @@ void stop_and_resume(int)
 {
     int saved_errno = errno;
     leave_terminal_now();
-    install_handler(SIGTSTP, SIG_DFL);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);
+    raise_with_default(SIGTSTP);
     // Here again after SIGCONT.
     install_handler(SIGTSTP, stop_and_resume);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &session.program_modes);
@@ -218,14 +219,14 @@ void prepare_bytes(const TerminalEntry& entry)
     }
 }
 
-void wait_ms(int ms)
+} // namespace
+
+void sleep_ms(int ms)
 {
     struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&left, &left) == -1 && errno == EINTR) {
     }
 }
-
-} // namespace
 
 void write_all_to(int fd, const char* bytes, size_t length)
 {
@@ -252,7 +253,7 @@ void take_session(const TerminalEntry& entry)
     if (session.saved_flags >= 0 && (session.saved_flags & O_NONBLOCK))
         fcntl(STDIN_FILENO, F_SETFL, session.saved_flags & ~O_NONBLOCK);
     write_all(session.start, session.start_length);
-    if (session.start_wait_ms > 0) wait_ms(session.start_wait_ms);
+    if (session.start_wait_ms > 0) sleep_ms(session.start_wait_ms);
     resize_pending = 0;
     redraw_pending = 0;
     session.taken = true;
@@ -265,7 +266,7 @@ void hand_back_session()
     speaker_off();
     remove_signal_handlers();
     write_all(session.leave, session.leave_length);
-    if (session.leave_wait_ms > 0) wait_ms(session.leave_wait_ms);
+    if (session.leave_wait_ms > 0) sleep_ms(session.leave_wait_ms);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &session.saved_modes);
     if (session.saved_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, session.saved_flags);
     session.taken = false;

@@ -24,6 +24,9 @@ bool take_redraw();
 // for a terminal that went away without a hangup signal.
 [[noreturn]] void end_as_signal(int sig);
 
+// Waits `ms` milliseconds, also across signals.
+void sleep_ms(int ms);
+
 // Writes all bytes to standard output (or `fd`), retrying short writes.
 void write_all(const char* bytes, size_t length);
 void write_all_to(int fd, const char* bytes, size_t length);

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -28,7 +27,6 @@ namespace {
 constexpr int default_escape_delay_ms = 25;
 
 struct TerminalState {
-    bool taken = false;
     TerminalEntry entry;
     Encoder encoder;
     ByteSink sink;
@@ -142,7 +140,7 @@ public:
             }
             // Interrupted by a signal: a resize or a resume may want the
             // screen drawn anew; an unchanged frame sends nothing.
-            if (!read_input(-1) && term.taken) draw_latest();
+            if (!read_input(-1) && session_taken()) draw_latest();
         }
     }
 
@@ -160,19 +158,14 @@ public:
         std::memcpy(term.latest, cells, sizeof term.latest);
         term.cursor_col = cursor_col;
         term.cursor_row = cursor_row;
-        if (term.taken) draw_latest();
+        if (session_taken()) draw_latest();
     }
 
     bool speaker() override { return speaker_present(); }
     void tone_on(int hz) override { speaker_on(hz); }
     void tone_off() override { speaker_off(); }
 
-    void wait_ms(int ms) override
-    {
-        struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
-        while (nanosleep(&left, &left) == -1 && errno == EINTR) {
-        }
-    }
+    void wait_ms(int ms) override { sleep_ms(ms); }
 
     const char* take_terminal() override
     {
@@ -187,17 +180,15 @@ public:
         find_speaker(STDOUT_FILENO);
         term.input_length = 0;
         take_session(term.entry);
-        term.taken = true;
         return nullptr;
     }
 
     void hand_back_terminal() override
     {
-        if (!term.taken) return;
+        if (!session_taken()) return;
         speaker_off();
         encode_leave(term.encoder);
         hand_back_session();
-        term.taken = false;
     }
 
     // Every byte that is not plain ASCII text goes out as its glyph, so no

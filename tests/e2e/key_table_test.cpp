@@ -2,18 +2,14 @@
 // a pseudo-terminal: each must reach the program as the right PC key word.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "support/scratch_directory.h"
+#include "e2e/e2e_directory.h"
 
 namespace {
 
@@ -41,50 +37,32 @@ const KeyCase keys[] = {
     {"raw:\x04", 0x2004}, {"raw:\x1b" "d", 0x2000}, {"raw:\xc3\xa9", 0x0082},
 };
 
-class KeyTable : public ::testing::TestWithParam<std::string> {
+class KeyTable : public InE2eDirectory, public ::testing::WithParamInterface<std::string> {
 protected:
-    void SetUp() override
-    {
-        scratch = std::make_unique<ScratchDirectory>("bb-keys");
-        dir = scratch->path();
-    }
-    void TearDown() override { scratch.reset(); }
-
     std::vector<std::string> run(const std::vector<std::string>& sequences, bool extended)
     {
-        std::string log = dir + "/keys.log";
-        std::vector<std::string> argv = {tool(), log};
+        std::vector<std::string> argv = {tool(), dir + "/keys.log"};
         if (extended) argv.push_back("extended");
         PtyProgram program(argv, {"TERM=" + GetParam(), "LC_ALL=C.UTF-8"});
-        for (int i = 0; i < 500 && read_log(log).rfind("READY", 0) != 0; ++i) program.read_for(10);
+        for (int i = 0; i < 500 && read("keys.log").rfind("READY", 0) != 0; ++i) program.read_for(10);
         // Each key is sent once the one before has been read, so a lone Esc
         // is never taken together with the next key.
         size_t expected_lines = 1;
         for (const std::string& s : sequences) {
             program.write(s);
             ++expected_lines;
-            for (int i = 0; i < 500 && line_count(read_log(log)) < expected_lines; ++i) program.read_for(5);
+            for (int i = 0; i < 500 && line_count(read("keys.log")) < expected_lines; ++i) program.read_for(5);
         }
         program.write("q");
         EXPECT_NE(program.wait(5000), -1);
         std::vector<std::string> words;
-        std::istringstream lines(read_log(log));
+        std::istringstream lines(read("keys.log"));
         for (std::string line; std::getline(lines, line);)
             if (line != "READY") words.push_back(line);
         return words;
     }
 
     static size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
-
-    std::string read_log(const std::string& path)
-    {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::string dir;
 };
 
 std::string hex(unsigned w)

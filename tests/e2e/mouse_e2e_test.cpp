@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "e2e/pty.h"
-#include "support/scratch_directory.h"
+#include "e2e/e2e_directory.h"
 
 namespace {
-
-std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
 
 const char mouse_on[] = "\033[?1006;1000h";
 const char mouse_off[] = "\033[?1006;1000l";
@@ -26,24 +22,15 @@ std::string click(int x, int y)
     return "\033[<0;" + at + "M\033[<0;" + at + "m";
 }
 
-class Mouse : public ::testing::Test {
+class Mouse : public InE2eDirectory {
 protected:
-    void SetUp() override { scratch = std::make_unique<ScratchDirectory>("bb-mouse"); }
-    std::string read(const std::string& name)
-    {
-        std::ifstream in(*scratch / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     std::unique_ptr<PtyProgram> start()
     {
-        auto p = std::make_unique<PtyProgram>(std::vector<std::string>{"/bin/sh", "-c", "cd '" + scratch->path() + "' && exec '" + binary() + "'"},
+        auto p = std::make_unique<PtyProgram>(std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "'"},
                                               std::vector<std::string>{"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
         seen = p->read_for(600);
         return p;
     }
-    std::unique_ptr<ScratchDirectory> scratch;
     std::string seen;
 };
 
@@ -62,8 +49,8 @@ TEST_F(Mouse, AClickOnRespawnSwitchesIt)
 
 TEST_F(Mouse, AClickOnGoStartsTheDriverWithTheMouseModeOff)
 {
-    std::ofstream(*scratch / "linkdrv.exe") << "#!/bin/sh\necho DRIVER STARTED\n";
-    chmod((*scratch / "linkdrv.exe").c_str(), 0755);
+    write("linkdrv.exe", "#!/bin/sh\necho DRIVER STARTED\n");
+    chmod((dir + "/linkdrv.exe").c_str(), 0755);
     auto p = start();
     p->write(click(58, 21));
     std::string rest = p->read_for(800);
@@ -74,7 +61,7 @@ TEST_F(Mouse, AClickOnGoStartsTheDriverWithTheMouseModeOff)
 
 TEST_F(Mouse, AClickOnAPhoneBookRowAndOnItAgainDialsIt)
 {
-    std::ofstream(*scratch / "MODEM.NUM", std::ios::binary) << "Amy\r\n111\r\n\r\nBob\r\n222\r\n\r\n";
+    write("MODEM.NUM", "Amy\r\n111\r\n\r\nBob\r\n222\r\n\r\n");
     auto p = start();
     p->write("\033OQ"); // F2
     p->read_for(200);

@@ -9,21 +9,17 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
-#include <memory>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "support/scratch_directory.h"
+#include "e2e/e2e_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
 
 // Another user of a shared game directory, and a group they share.
 constexpr uid_t other_uid = 47001;
@@ -83,16 +79,14 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class Saves : public ::testing::TestWithParam<SaveCase> {
 protected:
+    // The game directory inside the scratch one, which another user may pass.
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDirectory>("bb-saves");
-        dir = scratch->path() + "/game";
         fs::create_directory(dir);
-        fs::permissions(scratch->path(), fs::perms::all);
+        fs::permissions(scratch.path(), fs::perms::all);
     }
-    void TearDown() override { scratch.reset(); }
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::string dir;
+    ScratchDirectory scratch{"bb-saves"};
+    const std::string dir = scratch.path() + "/game";
 };
 
 bool can_drop_to_other_user()

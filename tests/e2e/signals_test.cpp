@@ -2,23 +2,17 @@
 // comes back as it was, and no file is written or left half written.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "support/scratch_directory.h"
+#include "e2e/e2e_directory.h"
 
 namespace {
-
-std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
 
 struct State {
     const char* name;
@@ -43,44 +37,19 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.state.name << " signal " << c.sig; }
 
-class Signals : public ::testing::TestWithParam<SignalCase> {
+class Signals : public InE2eDirectory, public ::testing::WithParamInterface<SignalCase> {
 protected:
     void SetUp() override
     {
-        scratch = std::make_unique<ScratchDirectory>("bb-signal");
-        dir = scratch->path();
-        std::ofstream(dir + "/MODEM.NUM") << "Amy\r\n1\r\n\r\n";
-        std::ofstream(dir + "/session.sh") << "ulimit -c 0\n"
-                                              "printf 'shell text before\\n'\n"
-                                              "stty -g > stty.before\n"
-                                              "'"
-                                           << binary()
-                                           << "'; s=$?\n"
-                                              "stty -g > stty.after\n"
-                                              "echo \"EXIT $s\"\n"
-                                              "exec sleep 60\n";
+        write("MODEM.NUM", "Amy\r\n1\r\n\r\n");
+        write("session.sh", "ulimit -c 0\n"
+                            "printf 'shell text before\\n'\n"
+                            "stty -g > stty.before\n"
+                            "'" + binary() + "'; s=$?\n"
+                            "stty -g > stty.after\n"
+                            "echo \"EXIT $s\"\n"
+                            "exec sleep 60\n");
     }
-    void TearDown() override { scratch.reset(); }
-    std::string read(const std::string& name)
-    {
-        std::ifstream in(dir + "/" + name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> files()
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::string dir;
 };
 
 TEST_P(Signals, GiveTheTerminalBackAndWriteNothing)

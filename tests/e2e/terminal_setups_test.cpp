@@ -17,43 +17,18 @@
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "support/scratch_directory.h"
+#include "e2e/e2e_directory.h"
 
 namespace {
 
-std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
-
-class Setups : public ::testing::Test {
+class Setups : public InE2eDirectory {
 protected:
-    void SetUp() override
-    {
-        scratch = std::make_unique<ScratchDirectory>("bb-setups");
-        dir = scratch->path();
-    }
-    void TearDown() override { scratch.reset(); }
-    std::string read(const std::string& name)
-    {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& bytes) { std::ofstream(dir + "/" + name, std::ios::binary) << bytes; }
-    std::vector<std::string> files()
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // A command run by sh in the scratch directory, on a pseudo-terminal.
     std::unique_ptr<PtyProgram> in_shell(const std::string& command, const std::string& term = "xterm-256color")
     {
         return std::make_unique<PtyProgram>(std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir + "' && " + command},
                                             std::vector<std::string>{"TERM=" + term, "LC_ALL=C.UTF-8"});
     }
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::string dir;
 };
 
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }

@@ -2,9 +2,6 @@
 // it, and the terminal it leaves behind.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -13,14 +10,12 @@
 #include "screen/cp437.h"
 #include "screen/stored_windows.h"
 #include "support/default_main_window.h"
-#include "support/scratch_directory.h"
+#include "e2e/e2e_directory.h"
 
 namespace {
 
 // The nearest entries of the 256-colour palette to the sixteen PC colours.
 constexpr int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-
-std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
 
 std::string utf8(uint8_t b)
 {
@@ -37,15 +32,8 @@ const char stand_in[] =
     "ls -l /proc/self/fd | sed -n 's/.* \\([0-9]*\\) -> /\\1 /p' > fds.child\n"
     "echo CHILD STARTED\n";
 
-class RealTerminal : public ::testing::Test {
+class RealTerminal : public InE2eDirectory {
 protected:
-    void SetUp() override
-    {
-        scratch = std::make_unique<ScratchDirectory>("bb-e2e");
-        dir = scratch->path();
-    }
-    void TearDown() override { scratch.reset(); }
-
     // A shell script that shows some text, waits for one key, runs the
     // launcher and reports how it ended.
     void start_behind_shell_text(TmuxSession& tmux)
@@ -69,17 +57,6 @@ protected:
         std::ofstream(dir + "/linkdrv.exe") << stand_in;
         chmod((dir + "/linkdrv.exe").c_str(), mode);
     }
-
-    std::string read(const std::string& name)
-    {
-        std::ifstream in(dir + "/" + name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::string dir;
 };
 
 bool is_highlighted(const PaneRows& cells, int x, int y, int width)

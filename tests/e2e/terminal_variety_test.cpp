@@ -2,33 +2,16 @@
 // another size, and text from files that tries to be a control sequence.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "support/scratch_directory.h"
+#include "e2e/e2e_directory.h"
 
 namespace {
 
-std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
-
-class Variety : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        scratch = std::make_unique<ScratchDirectory>("bb-variety");
-        dir = scratch->path();
-    }
-    void TearDown() override { scratch.reset(); }
-    void write(const std::string& name, const std::string& bytes) { std::ofstream(dir + "/" + name, std::ios::binary) << bytes; }
-    std::unique_ptr<ScratchDirectory> scratch;
-    std::string dir;
-};
+using Variety = InE2eDirectory;
 
 TEST_F(Variety, OutsideUtf8TheScreenIsPlainBytesAndLineDrawing)
 {

@@ -55,3 +55,17 @@ void fill_region_text(Cell* screen, int x, int y, const std::string& text)
         screen[r * screen_cols + c++].ch = static_cast<uint8_t>(glyph < 0 ? '?' : glyph);
     }
 }
+
+std::string visible_bytes(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == 0x1B)
+            out += "\\E";
+        else if (c < 0x20)
+            out += "^" + std::string(1, static_cast<char>(c + 0x40));
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}

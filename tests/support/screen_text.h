@@ -10,6 +10,8 @@
 std::string region_text(const Cell* screen, int x, int y, int width, int height);
 // The colours of one row of a region as runs: "0: 1B, 1-48: 70, 49: 1B".
 std::string row_colours(const Cell* screen, int x, int y, int width);
+// Bytes sent to a terminal, readable: Esc as \E, other control bytes as ^X.
+std::string visible_bytes(const std::string& bytes);
 // Writes UTF-8 text into a region of cells, keeping their attributes.
 void fill_region_text(Cell* screen, int x, int y, const std::string& text);
 
