@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "screen/stop_cleanup.h"
+#include "files/file_place.h"
 
 namespace {
 
@@ -26,10 +26,16 @@ TextReader::~TextReader() { close(); }
 bool TextReader::open(const char* name, bool for_update)
 {
     close();
+    // Read where a save would write: through the player's own links only.
+    // Another user's link counts as a file that does not open, as the
+    // kernel treats such a link in a shared directory; its target, perhaps
+    // one of the player's private files, is never read into the settings.
+    FilePlace place;
+    if (!place.find(name, true) || place.foreign_link()) return false;
     // Opened without waiting, so a FIFO cannot hold the program up, and
     // read only when it is a regular file: a FIFO, a device, a socket or a
     // directory counts as a file that does not open.
-    fd_ = ::open(name, (for_update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    fd_ = openat(place.directory(), place.leaf(), (for_update ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return false;
     struct stat st;
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,13 +1,18 @@
 #include "screen/stop_cleanup.h"
 
+#include <climits>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
+// The new file is known by its directory, held open, and its name there,
+// so its path may be as long as the system allows.
 struct Registered {
-    char path[512];
+    int directory;
+    char name[NAME_MAX + 1];
     int fd;
     const char* old;
     size_t length;
@@ -18,12 +23,13 @@ volatile sig_atomic_t armed; // 0 none, 1 a file to remove, 2 content to write b
 
 } // namespace
 
-void remove_on_stop(const char* path)
+void remove_on_stop(int directory, const char* name)
 {
     armed = 0;
-    size_t n = std::strlen(path);
-    if (n >= sizeof registered.path) return;
-    std::memcpy(registered.path, path, n + 1);
+    size_t n = std::strlen(name);
+    if (n >= sizeof registered.name) return;
+    std::memcpy(registered.name, name, n + 1);
+    registered.directory = directory;
     armed = 1;
 }
 
@@ -40,7 +46,7 @@ void keep_on_stop() { armed = 0; }
 
 void undo_registered_save()
 {
-    if (armed == 1) unlink(registered.path);
+    if (armed == 1) unlinkat(registered.directory, registered.name, 0);
     if (armed == 2) {
         size_t done = 0;
         while (done < registered.length) {

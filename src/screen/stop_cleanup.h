@@ -5,8 +5,9 @@
 
 #include <cstddef>
 
-// The save writes `path`, a new file that is not yet in place.
-void remove_on_stop(const char* path);
+// The save writes `name` in the open directory `directory`, a new file that
+// is not yet in place. A name is never longer than the system allows one.
+void remove_on_stop(int directory, const char* name);
 // The save rewrites the open file `fd` in place; `old` (`length` bytes, kept
 // alive by the caller until keep_on_stop) is what it held.
 void restore_on_stop(int fd, const char* old, size_t length);
