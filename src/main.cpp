@@ -6,6 +6,7 @@
 
 #include "core/program.h"
 #include "screen/console.h"
+#include "terminal/inherited_signals.h"
 #include "terminal/terminal_platform.h"
 
 namespace {
@@ -45,6 +46,7 @@ bool answered(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    keep_inherited_signals();
     // A closed pipe or terminal makes a write fail, which is reported; it
     // never ends the launcher unseen.
     std::signal(SIGPIPE, SIG_IGN);

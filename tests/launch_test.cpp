@@ -157,6 +157,55 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedStartCase{"no_game", {}, key::f(1), "Couldn't find TAVIR.EXE, MORVANE.EXE, ZOLT2.EXE or ZOLT.EXE!\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A program name longer than its field would be started cut, and so
+// another program than the one named: a planted file of the cut name.
+struct OverlongNameCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> lines; // of the settings file
+    std::string message;
+};
+
+void PrintTo(const OverlongNameCase& c, std::ostream* os) { *os << c.name; }
+
+class OverlongName : public Start, public ::testing::WithParamInterface<OverlongNameCase> {};
+
+TEST_P(OverlongName, IsNeverStartedCutAndIsSavedWhole)
+{
+    const OverlongNameCase& c = GetParam();
+    std::string settings_text = settings_file_text(c.lines);
+    write_file("CM.CFG", crlf(settings_text));
+    make_program("linkdrv.exe.ori");
+    make_program("netdrv.exe.orig");
+    ScriptedPlatform p;
+    p.keys({key::f(10)});
+    EXPECT_EQ(run_scenario(p).status, 1);
+    EXPECT_EQ(p.out, c.message);
+    EXPECT_EQ(p.started_path, "") << "nothing is started";
+    EXPECT_EQ(read_file("CM.CFG"), crlf(settings_text)) << "the whole name is saved back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlongName,
+    ::testing::Values(
+        OverlongNameCase{"serial_driver", {{"ser_exe", "linkdrv.exe.orig1"}}, "Problems EXECVing linkdrv.exe.orig1.\n"},
+        OverlongNameCase{"ipx_driver", {{"nettype", "1"}, {"ipx_exe", "netdrv.exe.origin"}}, "Problems EXECVing netdrv.exe.origin.\n"},
+        OverlongNameCase{"a_path", {{"ser_exe", "/usr/local/games/bin/linkdrv"}}, "Problems EXECVing /usr/local/games/bin/linkdrv.\n"},
+        OverlongNameCase{"longer_than_any_message_buffer", {{"ser_exe", std::string(3000, 'x')}},
+                         "Problems EXECVing " + std::string(3000, 'x') + ".\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Start, ANameThatFitsItsFieldStartsAsItStands)
+{
+    write_file("CM.CFG", crlf(settings_file_text({{"ser_exe", "../bin/drv.exe"}, {"ipx_exe", "123456789012345"}})));
+    for (auto [keys, program] : {std::pair{std::vector<KeyWord>{key::f(10)}, "../bin/drv.exe"},
+                                 {std::vector<KeyWord>{key::down, key::enter, key::f(10)}, "123456789012345"}}) {
+        ScriptedPlatform p;
+        p.keys(keys);
+        run_scenario(p);
+        EXPECT_EQ(p.started_path, program);
+    }
+}
+
 TEST_F(Start, AResponseFileThatCannotBeWrittenStartsNothing)
 {
     ASSERT_EQ(mkdir("bb$$$.tmp", 0755), 0);

@@ -5,18 +5,24 @@
 #include <string>
 
 Settings settings;
+WholeProgramNames whole_program_names;
 char scratch_text[text_value_size];
 
 namespace {
 
 constexpr ConfigEntry number_row(const char* key, int16_t* target, int16_t value)
 {
-    return {key, config_number, target, nullptr, value, nullptr};
+    return {key, config_number, target, nullptr, nullptr, value, nullptr};
 }
 
 constexpr ConfigEntry text_row(const char* key, char* target, const char* value)
 {
-    return {key, config_text, nullptr, target, 0, value};
+    return {key, config_text, nullptr, target, nullptr, 0, value};
+}
+
+constexpr ConfigEntry program_row(const char* key, char* target, char* whole, const char* value)
+{
+    return {key, config_text, nullptr, target, whole, 0, value};
 }
 
 // The order is the order of the lines of the settings file; skill comes before
@@ -36,10 +42,10 @@ constexpr std::array<ConfigEntry, 18> table{{
     number_row("skill", &settings.skill, 0),
     number_row("turbo", &settings.turbo, 0),
     number_row("usewads", &settings.usewads, 0),
-    text_row("ser_exe", settings.ser_exe, "linkdrv.exe"),
-    text_row("ipx_exe", settings.ipx_exe, "netdrv.exe"),
+    program_row("ser_exe", settings.ser_exe, whole_program_names.ser_exe, "linkdrv.exe"),
+    program_row("ipx_exe", settings.ipx_exe, whole_program_names.ipx_exe, "netdrv.exe"),
     number_row("class", &settings.class_, 0),
-    {nullptr, 0, nullptr, nullptr, 0, nullptr},
+    {nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr},
 }};
 
 constexpr bool text_defaults_fit()
@@ -61,6 +67,7 @@ void apply_defaults()
             *row->number_target = row->number_default;
         else if (row->kind == config_text)
             std::memcpy(row->text_target, row->text_default, std::strlen(row->text_default) + 1);
+        if (row->whole_target) row->whole_target[0] = '\0';
     }
     if (settings.map == 0)
         settings.warp_mode = 0;
@@ -74,5 +81,6 @@ void apply_defaults()
 void reset_settings()
 {
     settings = Settings{};
+    whole_program_names = WholeProgramNames{};
     std::memset(scratch_text, 0, sizeof scratch_text);
 }

@@ -38,6 +38,17 @@ struct Settings {
 
 extern Settings settings;
 
+// A program name longer than its field, whole as the settings file held it
+// (up to a path's length; empty when the name fits): it is saved back
+// whole, and never started cut.
+inline constexpr int whole_name_size = 4096;
+struct WholeProgramNames {
+    char ser_exe[whole_name_size];
+    char ipx_exe[whole_name_size];
+};
+
+extern WholeProgramNames whole_program_names;
+
 // The text of a value being read from the settings file or typed as a number.
 extern char scratch_text[text_value_size];
 
@@ -48,6 +59,7 @@ struct ConfigEntry {
     int16_t kind;
     int16_t* number_target;
     char* text_target; // text_value_size bytes
+    char* whole_target; // a program name's whole text (whole_name_size bytes), or nullptr
     int16_t number_default;
     const char* text_default;
 };

@@ -12,6 +12,9 @@ namespace {
 
 const char settings_name[] = "CM.CFG";
 
+// The value of the entry being read, before it is cut to its field.
+char value_line[whole_name_size];
+
 [[noreturn]] void stop_reading(TextReader& in, const char* message)
 {
     in.close();
@@ -28,9 +31,22 @@ bool read_entry(TextReader& in)
     in.skip_white();
     if (!in.expect('=')) return false;
     in.skip_white();
-    if (!in.read_to_line_end(scratch_text, sizeof scratch_text)) return false;
+    if (!in.read_to_line_end(value_line, sizeof value_line)) return false;
+    size_t kept = std::strlen(value_line);
+    if (kept >= sizeof scratch_text) kept = sizeof scratch_text - 1;
+    std::memcpy(scratch_text, value_line, kept);
+    scratch_text[kept] = '\0';
     in.skip_white();
     return true;
+}
+
+// A program name that does not fit its field is kept whole beside it.
+void keep_whole_name(const ConfigEntry& row)
+{
+    size_t length = std::strlen(value_line);
+    if (length < text_value_size) length = 0;
+    std::memcpy(row.whole_target, value_line, length);
+    row.whole_target[length] = '\0';
 }
 
 void read_wad_names(TextReader& in)
@@ -94,6 +110,7 @@ void load_settings()
             *row->number_target = leading_number(scratch_text);
         else if (row->kind == config_text)
             std::memcpy(row->text_target, scratch_text, text_value_size);
+        if (row->whole_target) keep_whole_name(*row);
     }
     read_wad_names(in);
 }
@@ -110,6 +127,8 @@ void save_settings()
         out.put(" = ");
         if (row->kind == config_number)
             out.put_number(*row->number_target);
+        else if (row->whole_target && row->whole_target[0] != '\0')
+            out.put(row->whole_target);
         else
             out.put(row->text_target);
         out.put("\n");

@@ -43,7 +43,15 @@ void launch_game(int16_t network)
 {
     if (!write_response_file()) stop("Can't write to bb$$$.tmp response file!\n");
     if (network != 0) {
-        const char* name = settings.nettype == 1 ? settings.ipx_exe : settings.ser_exe;
+        bool ipx = settings.nettype == 1;
+        const char* name = ipx ? settings.ipx_exe : settings.ser_exe;
+        const char* whole = ipx ? whole_program_names.ipx_exe : whole_program_names.ser_exe;
+        // A name cut to its field would start another program than the
+        // one the settings name.
+        if (whole[0] != '\0') {
+            std_printf("Problems EXECVing %s.\n", whole);
+            exit_program(1);
+        }
         start(name);
         std_printf("Problems EXECVing %s.\n", name);
         exit_program(1);

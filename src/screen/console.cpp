@@ -1,6 +1,7 @@
 #include "screen/console.h"
 
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,7 +210,7 @@ void click(int hz, int ms)
 
 void std_printf(const char* format, ...)
 {
-    char text[512];
+    char text[PATH_MAX + 256]; // a message may name a whole path
     va_list args;
     va_start(args, format);
     int n = std::vsnprintf(text, sizeof text, format, args);

@@ -153,34 +153,47 @@ void for_each_ending_signal(F f)
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
 }
 
-// A signal the program was started with ignored (by nohup, or a shell's
-// trap '' ...) stays ignored, as whoever started it asked.
-bool ignored_at_start(int sig)
+// What each signal's action was when the terminal was taken, put back
+// when it is handed back. A signal the program was started with ignored (by
+// nohup, a daemon, a shell's trap '' ...) stays ignored, as whoever started
+// it asked: Ctrl-Z then stops nothing.
+struct FoundActions {
+    struct sigaction action[NSIG];
+    bool changed[NSIG];
+};
+
+FoundActions found;
+
+void take_signal(int sig, void (*handler)(int), int flags = 0)
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigfillset(&sa.sa_mask);
+    found.changed[sig] = sigaction(sig, &sa, &found.action[sig]) == 0;
+}
+
+bool ignored_now(int sig)
 {
     struct sigaction old {};
     return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
-sigset_t ignored_signals;
-
 void install_signal_handlers()
 {
-    sigemptyset(&ignored_signals);
+    for (bool& changed : found.changed) changed = false;
     for_each_ending_signal([](int sig) {
-        if (ignored_at_start(sig))
-            sigaddset(&ignored_signals, sig);
-        else
-            install_handler(sig, restore_and_end, SA_RESETHAND);
+        if (!ignored_now(sig)) take_signal(sig, restore_and_end, SA_RESETHAND);
     });
-    install_handler(SIGTSTP, stop_and_resume);
-    install_handler(SIGCONT, resumed);
-    install_handler(SIGWINCH, resized);
+    if (!ignored_now(SIGTSTP)) take_signal(SIGTSTP, stop_and_resume);
+    take_signal(SIGCONT, resumed);
+    take_signal(SIGWINCH, resized);
 }
 
 void remove_signal_handlers()
 {
-    for_each_ending_signal([](int sig) { install_handler(sig, sigismember(&ignored_signals, sig) ? SIG_IGN : SIG_DFL); });
-    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) install_handler(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (found.changed[sig]) sigaction(sig, &found.action[sig], nullptr);
 }
 
 // The cursor's place is saved before the program's screen is taken and

@@ -18,6 +18,7 @@
 #include "screen/cp437.h"
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
+#include "terminal/inherited_signals.h"
 #include "terminal/key_decoder.h"
 #include "terminal/session.h"
 #include "terminal/speaker.h"
@@ -198,7 +199,11 @@ public:
         char glyphs[2048];
         size_t n = 0;
         bool utf8 = locale_is_utf8();
-        for (size_t i = 0; i < length && n + 4 < sizeof glyphs; ++i) {
+        for (size_t i = 0; i < length; ++i) {
+            if (n + 4 > sizeof glyphs) {
+                write_all(glyphs, n);
+                n = 0;
+            }
             auto b = static_cast<uint8_t>(text[i]);
             if (b == '\n' || (b >= 0x20 && b < 0x7F))
                 glyphs[n++] = static_cast<char>(b);
@@ -226,10 +231,13 @@ public:
         hand_back_terminal();
         std::fflush(stdout);
         // The next program gets standard input, output and error only, and
-        // the signals as the launcher found them.
+        // the signals as the launcher was given them.
         close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        signal(SIGPIPE, SIG_DFL);
+        restore_inherited_signals();
         execv(path, argv);
+        // It did not start: the launcher goes on to say so, and a closed
+        // terminal must not end it unseen.
+        signal(SIGPIPE, SIG_IGN);
     }
 };
 
