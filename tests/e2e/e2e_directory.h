@@ -9,14 +9,39 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "support/scratch_directory.h"
 
 // The launcher's path: BB_BINARY, or the one on PATH.
 inline std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
+
+// The words that run a command as user `uid`, in group `gid` alone.
+inline std::string as_user(uid_t uid, gid_t gid)
+{
+    return "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(gid) + " --groups=" + std::to_string(gid) + " ";
+}
+
+// Whether this test may run the launcher as another user: it runs as root,
+// and that user can reach and run the launcher.
+inline bool can_run_launcher_as(uid_t uid, gid_t gid)
+{
+    if (geteuid() != 0) return false;
+    return std::system((as_user(uid, gid) + "test -x '" + binary() + "'").c_str()) == 0;
+}
+
+// Whether `name` is a save's new file, made beside the file it replaces.
+inline bool is_save_temporary(const std::string& name)
+{
+    static const std::regex made(R"((CM\.CFG|MODEM\.NUM|bb\$\$\$\.tmp|battlebroker\.cfg|bb\.cfg)\.[A-Za-z0-9]{6})");
+    return std::regex_match(name, made);
+}
 
 class InE2eDirectory : public ::testing::Test {
 protected:

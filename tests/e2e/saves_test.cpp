@@ -77,6 +77,7 @@ struct SaveCase {
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
+
 class Saves : public ::testing::TestWithParam<SaveCase> {
 protected:
     // The game directory inside the scratch one, which another user may pass.
@@ -89,27 +90,17 @@ protected:
     const std::string dir = scratch.path() + "/game";
 };
 
-bool can_drop_to_other_user()
-{
-    if (geteuid() != 0) return false;
-    std::string test = "setpriv --reuid=" + std::to_string(other_uid) + " --regid=" + std::to_string(shared_gid) +
-                       " --clear-groups test -x '" + binary() + "'";
-    return std::system(test.c_str()) == 0;
-}
-
 TEST_P(Saves, KeepTheFileWhatItWas)
 {
     const SaveCase& c = GetParam();
     const Expect& e = c.expect;
-    if (c.as_other_user && !can_drop_to_other_user())
+    if (c.as_other_user && !can_run_launcher_as(other_uid, shared_gid))
         GTEST_SKIP() << "needs root and a launcher another user can run";
     if ((e.uid != 0 || e.gid != 0) && geteuid() != 0) GTEST_SKIP() << "needs root to lay out another user's files";
     if (c.access_list && std::system("command -v setfacl >/dev/null") != 0) GTEST_SKIP() << "setfacl is not installed";
     c.lay_out(dir);
     std::string acl_before = c.access_list ? run_and_read({"getfacl", "-c", dir + "/CM.CFG"}) : "";
-    std::string run = c.as_other_user ? "setpriv --reuid=" + std::to_string(other_uid) + " --regid=" + std::to_string(shared_gid) +
-                                            " --groups=" + std::to_string(shared_gid) + " "
-                                      : "";
+    std::string run = c.as_other_user ? as_user(other_uid, shared_gid) : "";
     PtyProgram program({"/bin/bash", "-c", "cd '" + dir + "' && " + c.shell_before + run + "'" + binary() + "'; echo \"EXIT $?\""},
                        {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
     std::string seen = program.read_for(700);
@@ -139,8 +130,8 @@ TEST_P(Saves, KeepTheFileWhatItWas)
     if (!e.link.empty()) {
         EXPECT_EQ(fs::read_symlink(cfg).string(), e.link) << "the link is still a link";
     }
-    for (const auto& f : fs::directory_iterator(dir)) {
-        EXPECT_EQ(f.path().filename().string().find("CM.CFG."), std::string::npos) << "a temporary file left: " << f.path();
+    for (const auto& f : fs::recursive_directory_iterator(dir)) {
+        EXPECT_FALSE(is_save_temporary(f.path().filename().string())) << "a temporary file left: " << f.path();
     }
 }
 
@@ -165,6 +156,13 @@ std::string settings_near_1k()
     for (int i = 0; i < 14; ++i) tail += std::string(name_length, static_cast<char>('A' + i)) + "\n";
     return settings_lf(tail + "\n");
 }
+
+// Seven folders of 100 characters, then the settings.
+const std::string long_path = [] {
+    std::string path;
+    for (char c = 'a'; c < 'h'; ++c) path += std::string(100, c) + "/";
+    return path + "bb.cfg";
+}();
 
 const SaveCase save_cases[] = {
     {"symbolic_link",
@@ -219,6 +217,15 @@ const SaveCase save_cases[] = {
          fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
      },
      esc, false, "trap '' XFSZ; ulimit -f 1; ", {"CM.CFG", settings_near_1k(), 0, 0, 0644, 2, cannot_save, 1, ""}},
+    // A path longer than any fixed buffer: the new file is still removed
+    // when the full disk's signal ends the launcher.
+    {"full_disk_under_a_long_path",
+     [](const std::string& d) {
+         fs::create_directories(fs::path(d + "/" + long_path).parent_path());
+         write(d + "/" + long_path, settings_near_1k());
+         fs::create_symlink(long_path, d + "/CM.CFG");
+     },
+     esc, false, "ulimit -f 1; ", {long_path, settings_near_1k(), 0, 0, 0644, 1, "EXIT 153", 153, long_path}},
     {"fifo", [](const std::string& d) { EXPECT_EQ(mkfifo((d + "/CM.CFG").c_str(), 0644), 0); }, esc, false, "",
      {"", "", 0, 0, 0, 0, cannot_save, 1, "", fs::file_type::fifo}},
     {"link_to_dev_zero", [](const std::string& d) { fs::create_symlink("/dev/zero", d + "/CM.CFG"); }, esc, false, "",

@@ -158,4 +158,49 @@ TEST_F(Signals, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
     std::cout << "killed during the save: " << olds << " times the old file, " << news << " times the new one\n";
 }
 
+// The program started in the launcher's place gets the signals as the
+// launcher was given them: what whoever started it ignored stays ignored,
+// and nothing the launcher did for itself shows. The same driver, started
+// by the same shell without the launcher, says what that is.
+struct InheritedCase {
+    const char* name;
+    const char* traps; // the shell's, before it starts the launcher
+    std::vector<int> ignored;
+};
+
+void PrintTo(const InheritedCase& c, std::ostream* os) { *os << c.name; }
+
+class StartedProgram : public InE2eDirectory, public ::testing::WithParamInterface<InheritedCase> {};
+
+// The bits of a /proc status line such as "SigIgn:\t0000000000001000".
+unsigned long long signal_bits(const std::string& status, const std::string& field)
+{
+    size_t at = status.find(field + ":\t");
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + field.size() + 2, 16), nullptr, 16);
+}
+
+TEST_P(StartedProgram, GetsTheSignalsTheLauncherWasGiven)
+{
+    const InheritedCase& c = GetParam();
+    write("linkdrv.exe", "#!/bin/sh\nexec grep -E '^Sig(Ign|Blk)' /proc/self/status > \"signals.${1#@}\"\n");
+    std::filesystem::permissions(dir + "/linkdrv.exe", std::filesystem::perms::owner_all);
+    write("session.sh", std::string(c.traps) + "\n./linkdrv.exe reference\n'" + binary() + "'; echo \"EXIT $?\"\nexec sleep 60\n");
+    TmuxSession tmux;
+    tmux.start("bash --norc --noprofile session.sh", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    tmux.send_keys({"F10"});
+    ASSERT_TRUE(tmux.wait_for_text("EXIT 0")) << "the driver ran";
+    std::string reference = read("signals.reference");
+    std::string given = read("signals.bb$$$.tmp");
+    for (int sig : c.ignored)
+        ASSERT_TRUE(signal_bits(reference, "SigIgn") & (1ULL << (sig - 1))) << sigabbrev_np(sig) << " is ignored in the reference";
+    EXPECT_EQ(given, reference) << "as /proc/self/status of the driver says: ignored (SigIgn) and blocked (SigBlk) signals";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traps, StartedProgram,
+                         ::testing::Values(InheritedCase{"none", "", {}},
+                                           InheritedCase{"pipe_and_stop_ignored", "trap '' PIPE TSTP", {SIGPIPE, SIGTSTP}},
+                                           InheritedCase{"as_by_nohup", "trap '' HUP", {SIGHUP}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
