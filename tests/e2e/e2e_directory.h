@@ -19,6 +19,35 @@
 
 #include "support/scratch_directory.h"
 
+// A file's bytes by its path; none for a file that does not open.
+inline std::string read_path(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_path(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The text with every "\n" as CR LF, as the launcher writes its files.
+inline std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// The default settings as a PC editor would have them, with LF line ends:
+// the launcher writes CR LF, so old and new content can be told apart.
+inline std::string settings_lf(const std::string& tail = "numwads = 0\n\n")
+{
+    return "nettype = 0\nplayers = 2\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\ncomport = 1\n"
+           "nomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\nser_exe = linkdrv.exe\n"
+           "ipx_exe = netdrv.exe\nclass = 0\n" +
+           tail;
+}
+
 // The launcher's path: BB_BINARY, or the one on PATH.
 inline std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
 
@@ -45,17 +74,8 @@ inline bool is_save_temporary(const std::string& name)
 
 class InE2eDirectory : public ::testing::Test {
 protected:
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-    }
+    std::string read(const std::string& name) const { return read_path(dir + "/" + name); }
+    void write(const std::string& name, const std::string& bytes) const { write_path(dir + "/" + name, bytes); }
     // The names in the directory, sorted.
     std::vector<std::string> files() const
     {

@@ -25,33 +25,6 @@ namespace fs = std::filesystem;
 constexpr uid_t other_uid = 47001;
 constexpr gid_t shared_gid = 47100;
 
-// The settings as a PC editor would have them, with LF line ends: the
-// launcher writes CR LF, so old and new content can be told apart.
-std::string settings_lf(const std::string& tail = "numwads = 0\n\n")
-{
-    return "nettype = 0\nplayers = 2\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\ncomport = 1\n"
-           "nomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\nser_exe = linkdrv.exe\n"
-           "ipx_exe = netdrv.exe\nclass = 0\n" +
-           tail;
-}
-
-std::string crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
-std::string read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 struct Expect {
     std::string file;          // the file whose bytes are checked, relative to the directory; "" none
     std::string bytes;         // what it holds afterwards
@@ -115,7 +88,7 @@ TEST_P(Saves, KeepTheFileWhatItWas)
         std::string path = dir + "/" + e.file;
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
-        EXPECT_EQ(read(path), e.bytes);
+        EXPECT_EQ(read_path(path), e.bytes);
         EXPECT_EQ(st.st_uid, e.uid) << "owner";
         EXPECT_EQ(st.st_gid, e.gid) << "group";
         EXPECT_EQ(st.st_mode & 07777, e.mode) << "mode";
@@ -168,7 +141,7 @@ const SaveCase save_cases[] = {
     {"symbolic_link",
      [](const std::string& d) {
          fs::create_directory(d + "/dotfiles");
-         write(d + "/dotfiles/battlebroker.cfg", settings_lf("numwads = 1\nA.WAD\n\n"));
+         write_path(d + "/dotfiles/battlebroker.cfg", settings_lf("numwads = 1\nA.WAD\n\n"));
          chmod((d + "/dotfiles/battlebroker.cfg").c_str(), 0640);
          fs::create_symlink("dotfiles/battlebroker.cfg", d + "/CM.CFG");
      },
@@ -177,43 +150,43 @@ const SaveCase save_cases[] = {
       "dotfiles/battlebroker.cfg"}},
     {"another_owner_saved_by_root",
      [](const std::string& d) {
-         write(d + "/CM.CFG", settings_lf());
+         write_path(d + "/CM.CFG", settings_lf());
          own(d + "/CM.CFG", 1000, shared_gid, 0640);
      },
      esc, false, "", {"CM.CFG", saved, 1000, shared_gid, 0640, 1, "EXIT 0", 0, ""}},
     {"another_users_save_in_a_shared_directory",
      [](const std::string& d) {
          own(d, 0, 0, 0777);
-         write(d + "/CM.CFG", settings_lf());
+         write_path(d + "/CM.CFG", settings_lf());
          own(d + "/CM.CFG", 1000, shared_gid, 0664);
      },
      esc, true, "", {"CM.CFG", saved, 1000, shared_gid, 0664, 1, "EXIT 0", 0, ""}},
     {"access_list",
      [](const std::string& d) {
-         write(d + "/CM.CFG", settings_lf());
+         write_path(d + "/CM.CFG", settings_lf());
          EXPECT_EQ(std::system(("setfacl -m u:1000:rw,g:" + std::to_string(shared_gid) + ":r '" + d + "/CM.CFG'").c_str()), 0);
      },
      esc, false, "", {"CM.CFG", saved, 0, 0, 0664, 1, "EXIT 0", 0, ""}, true},
     {"hard_link",
      [](const std::string& d) {
-         write(d + "/CM.CFG", settings_lf());
+         write_path(d + "/CM.CFG", settings_lf());
          fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
      },
      esc, false, "", {"settings.backup", saved, 0, 0, 0644, 2, "EXIT 0", 0, ""}},
     {"writable_files_in_a_read_only_directory",
      [](const std::string& d) {
-         write(d + "/CM.CFG", settings_lf());
+         write_path(d + "/CM.CFG", settings_lf());
          own(d + "/CM.CFG", other_uid, shared_gid, 0644);
-         write(d + "/bb$$$.tmp", "");
+         write_path(d + "/bb$$$.tmp", "");
          own(d + "/bb$$$.tmp", other_uid, shared_gid, 0644);
-         write(d + "/linkdrv.exe", "#!/bin/sh\necho \"DRIVER STARTED WITH $1\"\n");
+         write_path(d + "/linkdrv.exe", "#!/bin/sh\necho \"DRIVER STARTED WITH $1\"\n");
          own(d + "/linkdrv.exe", 0, 0, 0755);
          own(d, 0, 0, 0755);
      },
      "\x1b[21~", true, "", {"CM.CFG", saved, other_uid, shared_gid, 0644, 1, "DRIVER STARTED WITH @bb$$$.tmp", 0, ""}},
     {"full_disk_during_the_rewrite_in_place",
      [](const std::string& d) {
-         write(d + "/CM.CFG", settings_near_1k());
+         write_path(d + "/CM.CFG", settings_near_1k());
          fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
      },
      esc, false, "trap '' XFSZ; ulimit -f 1; ", {"CM.CFG", settings_near_1k(), 0, 0, 0644, 2, cannot_save, 1, ""}},
@@ -222,7 +195,7 @@ const SaveCase save_cases[] = {
     {"full_disk_under_a_long_path",
      [](const std::string& d) {
          fs::create_directories(fs::path(d + "/" + long_path).parent_path());
-         write(d + "/" + long_path, settings_near_1k());
+         write_path(d + "/" + long_path, settings_near_1k());
          fs::create_symlink(long_path, d + "/CM.CFG");
      },
      esc, false, "ulimit -f 1; ", {long_path, settings_near_1k(), 0, 0, 0644, 1, "EXIT 153", 153, long_path}},
@@ -233,7 +206,7 @@ const SaveCase save_cases[] = {
     {"phone_book_fifo",
      [](const std::string& d) {
          EXPECT_EQ(mkfifo((d + "/MODEM.NUM").c_str(), 0644), 0);
-         write(d + "/CM.CFG", settings_lf());
+         write_path(d + "/CM.CFG", settings_lf());
      },
      "\x1bOQx" + esc, false, "", {"CM.CFG", saved, 0, 0, 0644, 1, "There's", 0, ""}},
 };

@@ -28,16 +28,6 @@ constexpr uid_t player = 47001;
 constexpr uid_t attacker = 47002;
 constexpr gid_t shared_gid = 47100;
 
-std::string read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 void own(const std::string& path, uid_t uid, gid_t gid, mode_t mode)
 {
     ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
@@ -52,21 +42,6 @@ void link_as(uid_t uid, const std::string& target, const std::string& path)
     ASSERT_EQ(lchown(path.c_str(), uid, shared_gid), 0) << path;
 }
 
-std::string crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
-std::string settings_lf(const std::string& tail = "numwads = 0\n\n")
-{
-    return "nettype = 0\nplayers = 2\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\ncomport = 1\n"
-           "nomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\nser_exe = linkdrv.exe\n"
-           "ipx_exe = netdrv.exe\nclass = 0\n" +
-           tail;
-}
-
 // Everything under `root`: each path with its file's bytes, or "->" and a
 // link's text, or "dir".
 std::map<std::string, std::string> tree(const std::string& root)
@@ -79,7 +54,7 @@ std::map<std::string, std::string> tree(const std::string& root)
         else if (e.is_directory())
             found[name] = "dir";
         else
-            found[name] = read(e.path().string());
+            found[name] = read_path(e.path().string());
     }
     return found;
 }
@@ -130,6 +105,7 @@ struct SharedCase {
     After after;
     std::string driver_saw = ""; // the response file's owner and mode, as the driver read it; "" none started
     std::map<std::string, std::string> home_changes = {}; // files of the player's meant to change
+    bool as_root = false; // the launcher is run by root, who may write any file
 };
 
 void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
@@ -147,14 +123,14 @@ protected:
         fs::permissions(scratch.path(), static_cast<fs::perms>(0755));
         fs::create_directory(at.home);
         fs::create_directory(at.game);
-        write(at.home + "/.bashrc", bashrc);
-        write(at.home + "/.profile", profile);
+        write_path(at.home + "/.bashrc", bashrc);
+        write_path(at.home + "/.profile", profile);
         own(at.home, player, player, 0755);
         own(at.home + "/.bashrc", player, player, 0644);
         own(at.home + "/.profile", player, player, 0644);
-        write(at.game + "/linkdrv.exe", "#!/bin/sh\nstat -c 'DRIVER READ %u %a' \"${1#@}\"\n");
+        write_path(at.game + "/linkdrv.exe", "#!/bin/sh\nstat -c 'DRIVER READ %u %a' \"${1#@}\"\n");
         own(at.game + "/linkdrv.exe", 0, 0, 0755);
-        write(scratch / "session.sh", "umask 022\n'" + binary() + "'; echo \"EXIT $?\"\nexec sleep 60\n");
+        write_path(scratch / "session.sh", "umask 022\n'" + binary() + "'; echo \"EXIT $?\"\nexec sleep 60\n");
     }
 
     void type(TmuxSession& tmux, const std::string& keys)
@@ -184,7 +160,7 @@ TEST_P(SharedDirectory, IsNoWayIntoThePlayersAccount)
     for (const auto& [name, bytes] : c.home_changes) home[name] = bytes;
 
     TmuxSession tmux;
-    tmux.start(as_user(player, shared_gid) + "bash --norc --noprofile " + (scratch / "session.sh"), at.game);
+    tmux.start((c.as_root ? "" : as_user(player, shared_gid)) + "bash --norc --noprofile " + (scratch / "session.sh"), at.game);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4")) << "the launcher did not start; the player saw:\n" << screen(tmux);
     for (const Step& step : c.steps) {
         type(tmux, step.keys);
@@ -216,7 +192,7 @@ TEST_P(SharedDirectory, IsNoWayIntoThePlayersAccount)
         EXPECT_EQ(fs::read_symlink(path).string(), c.after.link);
     } else {
         ASSERT_TRUE(S_ISREG(st.st_mode)) << c.after.name << " is a regular file";
-        EXPECT_EQ(read(path), c.after.bytes);
+        EXPECT_EQ(read_path(path), c.after.bytes);
         EXPECT_EQ(st.st_mode & 07777, c.after.mode) << c.after.name << "'s mode";
     }
     for (const auto& f : fs::recursive_directory_iterator(scratch.path()))
@@ -239,49 +215,54 @@ const SharedCase shared_cases[] = {
      {"CM.CFG", "../home/.bash_aliases", "", attacker}},
     {"sticky_attackers_own_settings_swapped_for_a_link_after_the_start", true,
      [](const Layout& at) {
-         write(at.game + "/CM.CFG", settings_lf());
+         write_path(at.game + "/CM.CFG", settings_lf());
          own(at.game + "/CM.CFG", attacker, shared_gid, 0666);
      },
      {{"", "", "ln -sf ../home/.bashrc CM.CFG"}, {"Escape"}}, {cannot_save}, 1, {"CM.CFG", "../home/.bashrc", "", attacker}},
     {"group_member_swaps_the_players_settings_for_a_link", false,
      [](const Layout& at) {
-         write(at.game + "/CM.CFG", settings_lf());
+         write_path(at.game + "/CM.CFG", settings_lf());
          own(at.game + "/CM.CFG", player, shared_gid, 0664);
      },
      {{"", "", "ln -sf ../home/.bashrc CM.CFG"}, {"Escape"}}, {}, 0, {"CM.CFG", "", defaults_saved}},
     {"group_attackers_phone_book_link_and_an_added_entry", false,
      [](const Layout& at) {
-         write(at.game + "/MODEM.NUM", "Amy\r\n1\r\n\r\n");
+         write_path(at.game + "/MODEM.NUM", "Amy\r\n1\r\n\r\n");
          own(at.game + "/MODEM.NUM", attacker, shared_gid, 0664);
      },
      {{"F2", "Amy", "ln -sf ../home/.profile MODEM.NUM"}, {add_bob.keys, "Bob"}, {"Escape Escape"}}, {}, 0,
      {"MODEM.NUM", "", "Amy\r\n1\r\n\r\nBob\r\n2\r\n\r\n"}},
     {"sticky_attackers_phone_book_link_and_an_added_entry", true,
      [](const Layout& at) {
-         write(at.game + "/MODEM.NUM", "Amy\r\n1\r\n\r\n");
+         write_path(at.game + "/MODEM.NUM", "Amy\r\n1\r\n\r\n");
          own(at.game + "/MODEM.NUM", attacker, shared_gid, 0666);
      },
      {{"F2", "Amy", "ln -sf ../home/.profile MODEM.NUM"}, {add_bob.keys, "Error creating MODEM.NUM file!"}, {"x Escape Escape Escape"}},
      {}, 0, {"MODEM.NUM", "../home/.profile", "", attacker}},
     {"group_attackers_set_id_response_file", false,
      [](const Layout& at) {
-         write(at.game + "/bb$$$.tmp", "-evil\r\n");
+         write_path(at.game + "/bb$$$.tmp", "-evil\r\n");
          own(at.game + "/bb$$$.tmp", attacker, shared_gid, 06777);
      },
      {{"F10"}}, {}, 0, {"bb$$$.tmp", "", default_response}, "47001 644"},
     {"sticky_attackers_response_file", true,
      [](const Layout& at) {
-         write(at.game + "/bb$$$.tmp", "-evil\r\n");
+         write_path(at.game + "/bb$$$.tmp", "-evil\r\n");
          own(at.game + "/bb$$$.tmp", attacker, shared_gid, 0666);
      },
      {{"F10"}}, {"Can't write to bb$$$.tmp response file!"}, 1, {"bb$$$.tmp", "", "-evil\r\n", attacker, 0666}},
+    // Root follows no other user's link either, though any file would be
+    // root's to write: the link is replaced.
+    {"sticky_attackers_link_saved_by_root", true,
+     [](const Layout& at) { link_as(attacker, "../home/.bashrc", at.game + "/CM.CFG"); }, {{"Escape"}}, {}, 0,
+     {"CM.CFG", "", defaults_saved, 0}, "", {}, true},
     // The player's own chain of links, with relative hops, from the shared
     // directory into the player's home, keeps working.
     {"sticky_players_own_link_chain", true,
      [](const Layout& at) {
          fs::create_directories(at.home + "/real");
          fs::create_directories(at.home + "/links");
-         write(at.home + "/real/bb.cfg", settings_lf("numwads = 1\nA.WAD\n\n"));
+         write_path(at.home + "/real/bb.cfg", settings_lf("numwads = 1\nA.WAD\n\n"));
          own(at.home + "/real", player, player, 0755);
          own(at.home + "/links", player, player, 0755);
          own(at.home + "/real/bb.cfg", player, player, 0640);

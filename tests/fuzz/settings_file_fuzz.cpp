@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     save_settings();
     // The save may only make the number to call readable; nothing else.
     first = settings;
+    static WholeProgramNames first_whole;
+    first_whole = whole_program_names;
     ScriptedPlatform again;
     require(load(again), "a file the writer made loads");
     for (const ConfigEntry* row = defaults_table(); row->key; ++row) {
@@ -55,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             require(std::strcmp(was, now) == 0, "a text reads back the same");
     }
+    require(std::strcmp(whole_program_names.ser_exe, first_whole.ser_exe) == 0 &&
+                std::strcmp(whole_program_names.ipx_exe, first_whole.ipx_exe) == 0,
+            "a program name too long for its field reads back whole");
     require(settings.numwads == first.numwads, "the count of names reads back the same");
     for (int i = 0; i < wad_slots; ++i) require(std::strcmp(settings.WadList[i], first.WadList[i]) == 0, "a name reads back the same");
     check_texts_are_bounded();
