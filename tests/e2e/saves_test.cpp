@@ -173,6 +173,21 @@ const SaveCase save_cases[] = {
          fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
      },
      esc, false, "", {"settings.backup", saved, 0, 0, 0644, 2, "EXIT 0", 0, ""}},
+    // Set-id and sticky bits are never carried onto a saved file, neither
+    // by a new file in the old one's place nor by a rewrite in place.
+    {"set_id_bits_replaced",
+     [](const std::string& d) {
+         write_path(d + "/CM.CFG", settings_lf());
+         own(d + "/CM.CFG", 0, 0, 07755);
+     },
+     esc, false, "", {"CM.CFG", saved, 0, 0, 0755, 1, "EXIT 0", 0, ""}},
+    {"set_id_bits_rewritten_in_place",
+     [](const std::string& d) {
+         write_path(d + "/CM.CFG", settings_lf());
+         own(d + "/CM.CFG", 0, 0, 06775);
+         fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
+     },
+     esc, false, "", {"settings.backup", saved, 0, 0, 0775, 2, "EXIT 0", 0, ""}},
     {"writable_files_in_a_read_only_directory",
      [](const std::string& d) {
          write_path(d + "/CM.CFG", settings_lf());
