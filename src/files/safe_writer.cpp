@@ -111,11 +111,11 @@ bool SafeWriter::open(const char* name, SaveKind kind)
 }
 
 // The player's file where the player's own links lead. Another user's link
-// there, or no file at all, gets a new file of the player's. A file that
-// must be a regular file the player may write, as when it is opened for
-// writing directly; it is replaced where the new file can take its identity,
-// else rewritten in place. Whatever changes between these steps makes the
-// save fail rather than go elsewhere.
+// there, or no file at all, gets a new file of the player's. A file that is
+// there must be a regular file the player may write, as when it is opened
+// for writing directly; it is replaced where the new file can take its
+// identity, else rewritten in place. Whatever changes between these steps
+// makes the save fail rather than go elsewhere.
 bool SafeWriter::open_users_file(const char* name)
 {
     if (!place_.find(name, true)) return false;
