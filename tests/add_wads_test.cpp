@@ -1,4 +1,5 @@
 // The "Add WADfiles" dialog: names typed, changed and deleted, and where they go.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "files/settings.h"
@@ -7,6 +8,9 @@
 #include "support/screen_text.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class AddWads : public InScratchDirectory {
 protected:
@@ -130,9 +134,9 @@ TEST_F(AddWads, NamesReachTheResponseFileAndTheSettingsFile)
             std::vector<KeyWord>{key::enter},
         key::f(1));
     std::string response = read_file("bb$$$.tmp");
-    EXPECT_NE(response.find("-file A.WAD E.WAD \r\n"), std::string::npos) << response;
+    EXPECT_THAT(response, HasSubstr("-file A.WAD E.WAD \r\n"));
     std::string cfg = read_file("CM.CFG");
-    EXPECT_NE(cfg.find("numwads = 2\r\nA.WAD\r\nE.WAD\r\n\r\n"), std::string::npos) << cfg;
+    EXPECT_THAT(cfg, HasSubstr("numwads = 2\r\nA.WAD\r\nE.WAD\r\n\r\n"));
 }
 
 } // namespace

@@ -50,7 +50,7 @@ void run_and_check(InScratchDirectory& test, const std::vector<std::pair<std::st
     ASSERT_FALSE(r.script_ran_out);
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(p.snapshots.size(), 1u);
-    for (const CellsShown& cell : cells) expect_cells(p.snapshots[0].data(), cell.x, cell.y, cell.text, cell.attr);
+    for (const CellsShown& cell : cells) EXPECT_TRUE(cells_show(p.snapshots[0].data(), cell.x, cell.y, cell.text, cell.attr));
     EXPECT_EQ(p.shown_cursor_col, 17) << "the cursor is parked";
     EXPECT_EQ(p.shown_cursor_row, 22);
 }
@@ -161,11 +161,11 @@ TEST_P(Warp, EntriesLeadToTheirStates)
     EXPECT_EQ(settings.map, c.map);
     EXPECT_EQ(settings.class_, c.player_class);
     ASSERT_EQ(p.snapshots.size(), 1u);
-    for (const CellsShown& cell : c.cells) expect_cells(p.snapshots[0].data(), cell.x, cell.y, cell.text, cell.attr);
+    for (const CellsShown& cell : c.cells) EXPECT_TRUE(cells_show(p.snapshots[0].data(), cell.x, cell.y, cell.text, cell.attr));
     // The warp bullet is where warp_mode says, and nowhere else.
     const int rows[] = {10, 12, 13};
     for (int i = 0; i < 3; ++i)
-        expect_cells(p.snapshots[0].data(), 40, rows[i], c.warp_mode == i + 1 ? bullet : " ", marker);
+        EXPECT_TRUE(cells_show(p.snapshots[0].data(), 40, rows[i], c.warp_mode == i + 1 ? bullet : " ", marker));
     EXPECT_EQ(p.shown_cursor_col, 17);
     EXPECT_EQ(p.shown_cursor_row, 22);
 }
@@ -240,7 +240,7 @@ TEST_P(StartUpDisplay, ShowsTheLoadedSettings)
     p.snapshot().keys({key::esc});
     run_scenario(p);
     EXPECT_EQ(settings.warp_mode, GetParam().warp_mode);
-    for (const CellsShown& cell : GetParam().cells) expect_cells(p.snapshots.at(0).data(), cell.x, cell.y, cell.text, cell.attr);
+    for (const CellsShown& cell : GetParam().cells) EXPECT_TRUE(cells_show(p.snapshots.at(0).data(), cell.x, cell.y, cell.text, cell.attr));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,8 +102,8 @@ TEST_F(PhoneBookDialog, EnterCopiesTheDialableCharactersAndSetsCall)
     EXPECT_STREQ(settings.phonenumber, "5551234");
     EXPECT_EQ(settings.connection, 2) << "whatever the connection type";
     EXPECT_EQ(settings.nettype, 1);
-    expect_cells(last().data(), 48, 8, "5551234        ", 0x0F);
-    expect_cells(last().data(), 40, 8, "•", 0x1E);
+    EXPECT_TRUE(cells_show(last().data(), 48, 8, "5551234        ", 0x0F));
+    EXPECT_TRUE(cells_show(last().data(), 40, 8, "•", 0x1E));
     EXPECT_EQ(layer_depth(), 0);
 }
 

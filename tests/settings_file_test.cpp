@@ -1,5 +1,6 @@
 // The settings file: its exact bytes, reading by position, damaged files,
 // bounds, and saves that fail.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +16,9 @@
 #include "support/scenario.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string default_file = crlf(
     "nettype = 0\nplayers = 2\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\ncomport = 1\n"
@@ -314,7 +318,7 @@ TEST_F(UnchangedSave, LeavesTheFileAloneAndAChangedOneIsWritten)
     struct stat third {};
     ASSERT_EQ(stat("CM.CFG", &third), 0);
     EXPECT_NE(third.st_ino, first.st_ino);
-    EXPECT_NE(read_file("CM.CFG").find("players = 3\r\n"), std::string::npos);
+    EXPECT_THAT(read_file("CM.CFG"), HasSubstr("players = 3\r\n"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The pure parts of the terminal platform: colours, parameterised strings
 // and the cell-difference encoder, on strings written out by hand.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,9 @@
 #include <term.h>
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string visible(const std::string& bytes) { return visible_bytes(bytes); }
 
@@ -233,15 +237,15 @@ TEST_F(Encoding, AHiddenCursorCellHidesTheCursorAndTheLastCellIsSpared)
     cells[screen_cells - 1] = {'Z', 0x1F};
     std::string bytes = frame(17, 22);
     EXPECT_EQ(bytes, "\\E[22;17H\\E[48;5;19m \\E[?25l") << "a hidden cursor is not moved back";
-    EXPECT_EQ(bytes.find('Z'), std::string::npos) << "writing the last cell would scroll";
+    EXPECT_THAT(bytes, Not(HasSubstr("Z"))) << "writing the last cell would scroll";
 }
 
 TEST_F(Encoding, ASmallTerminalGetsTheNoticeOnce)
 {
-    EXPECT_NE(frame(1, 1, 60, 20).find("Battlebroker needs an 80x25 terminal; this one is 60x20."), std::string::npos);
+    EXPECT_THAT(frame(1, 1, 60, 20), HasSubstr("Battlebroker needs an 80x25 terminal; this one is 60x20."));
     EXPECT_EQ(frame(1, 1, 60, 20), "");
     std::string full = frame(1, 1, 100, 30);
-    EXPECT_NE(full.find("\\E[H\\E[2J"), std::string::npos) << "cleared again";
+    EXPECT_THAT(full, HasSubstr("\\E[H\\E[2J")) << "cleared again";
     cells[0] = {'X', 0x07};
     cells[1] = {'Y', 0x07};
     EXPECT_EQ(frame(2, 1, 100, 30), "\\E[38;5;248mXY\\E[3;12H") << "centred: 10 columns and 2 rows in";

@@ -4,7 +4,7 @@
 # warnings are errors in all three. Then shellcheck over the scripts.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/tools/deps.sh" g++ clang cmake ninja-build libncurses-dev ncurses-term libgtest-dev tmux procps groff-base \
+"$here/tools/deps.sh" g++ clang cmake ninja-build libncurses-dev ncurses-term libgtest-dev libgmock-dev tmux procps groff-base \
   mandoc dpkg dpkg-dev binutils lintian acl shellcheck
 cd "$here"
 for preset in default asan clang; do

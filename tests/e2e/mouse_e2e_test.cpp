@@ -1,5 +1,6 @@
 // The mouse on a real pseudo-terminal: the reports an xterm sends for a
 // click, and the mouse mode given back at every way out.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,6 +12,9 @@
 #include "e2e/e2e_directory.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 const char mouse_on[] = "\033[?1006;1000h";
 const char mouse_off[] = "\033[?1006;1000l";
@@ -37,14 +41,14 @@ protected:
 TEST_F(Mouse, AClickOnRespawnSwitchesIt)
 {
     auto p = start();
-    EXPECT_NE(seen.find(mouse_on), std::string::npos) << "the mouse is asked for";
+    EXPECT_THAT(seen, HasSubstr(mouse_on)) << "the mouse is asked for";
     p->write(click(45, 18));
     p->read_for(200);
     p->write("\033");
     std::string rest = p->read_for(600);
     EXPECT_EQ(p->wait(2000), 0);
-    EXPECT_NE(read("CM.CFG").find("respawning = 1\r\n"), std::string::npos);
-    EXPECT_NE(rest.find(mouse_off), std::string::npos) << "and given back";
+    EXPECT_THAT(read("CM.CFG"), HasSubstr("respawning = 1\r\n"));
+    EXPECT_THAT(rest, HasSubstr(mouse_off)) << "and given back";
 }
 
 TEST_F(Mouse, AClickOnGoStartsTheDriverWithTheMouseModeOff)
@@ -72,7 +76,7 @@ TEST_F(Mouse, AClickOnAPhoneBookRowAndOnItAgainDialsIt)
     p->write("\033");
     p->read_for(400);
     EXPECT_EQ(p->wait(2000), 0);
-    EXPECT_NE(read("CM.CFG").find("phonenumber = 222\r\n"), std::string::npos);
+    EXPECT_THAT(read("CM.CFG"), HasSubstr("phonenumber = 222\r\n"));
 }
 
 class MouseAndSignals : public Mouse, public ::testing::WithParamInterface<int> {};
@@ -82,7 +86,7 @@ TEST_P(MouseAndSignals, TheMouseModeIsGivenBack)
     auto p = start();
     kill(p->pid(), GetParam());
     std::string rest = p->read_for(500);
-    EXPECT_NE(rest.find(mouse_off), std::string::npos);
+    EXPECT_THAT(rest, HasSubstr(mouse_off));
     int status = p->wait(2000);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam());
 }

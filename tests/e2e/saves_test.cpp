@@ -3,6 +3,7 @@
 // full disk, and things that are no files at all. Each case runs the real
 // launcher and checks the file's bytes, owner, group, mode and links, and
 // what the user saw.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,9 @@
 #include "e2e/e2e_directory.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -77,12 +81,12 @@ TEST_P(Saves, KeepTheFileWhatItWas)
     PtyProgram program({"/bin/bash", "-c", "cd '" + dir + "' && " + c.shell_before + run + "'" + binary() + "'; echo \"EXIT $?\""},
                        {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
     std::string seen = program.read_for(700);
-    EXPECT_NE(seen.find("Battlebroker! v1.4"), std::string::npos) << "the launcher started at once: " << seen.substr(0, 200);
+    EXPECT_THAT(seen, HasSubstr("Battlebroker! v1.4")) << "the launcher started at once: " << seen.substr(0, 200);
     program.write(c.keys);
     seen += program.read_for(1200);
     program.wait(3000);
-    EXPECT_NE(seen.find(e.shown), std::string::npos) << "seen: " << seen.substr(seen.size() > 300 ? seen.size() - 300 : 0);
-    EXPECT_NE(seen.find("EXIT " + std::to_string(e.status)), std::string::npos);
+    EXPECT_THAT(seen, HasSubstr(e.shown)) << "seen: " << seen.substr(seen.size() > 300 ? seen.size() - 300 : 0);
+    EXPECT_THAT(seen, HasSubstr("EXIT " + std::to_string(e.status)));
 
     if (!e.file.empty()) {
         std::string path = dir + "/" + e.file;

@@ -61,17 +61,6 @@ std::map<std::string, std::string> tree(const std::string& root)
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The pane's rows that hold text.
-std::string screen(TmuxSession& tmux)
-{
-    std::string rows;
-    for (std::string row : tmux.text()) {
-        row.erase(row.find_last_not_of(' ') + 1);
-        if (!row.empty()) rows += row + "\n";
-    }
-    return rows;
-}
-
 struct Layout {
     std::string home; // the player's
     std::string game; // the shared directory
@@ -161,19 +150,19 @@ TEST_P(SharedDirectory, IsNoWayIntoThePlayersAccount)
 
     TmuxSession tmux;
     tmux.start((c.as_root ? "" : as_user(player, shared_gid)) + "bash --norc --noprofile " + (scratch / "session.sh"), at.game);
-    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4")) << "the launcher did not start; the player saw:\n" << screen(tmux);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4")) << "the launcher did not start";
     for (const Step& step : c.steps) {
         type(tmux, step.keys);
         if (!step.shown.empty()) {
-            ASSERT_TRUE(tmux.wait_for_text(step.shown)) << "after " << step.keys << ", no \"" << step.shown << "\" in:\n" << screen(tmux);
+            ASSERT_TRUE(tmux.wait_for_text(step.shown)) << "after " << step.keys;
         }
         if (step.attacker.empty()) continue;
         std::string command = as_user(attacker, shared_gid) + "sh -c 'cd \"" + at.game + "\" && " + step.attacker + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    ASSERT_TRUE(tmux.wait_for_text("EXIT ")) << "the launcher did not end:\n" << screen(tmux);
+    ASSERT_TRUE(tmux.wait_for_text("EXIT ")) << "the launcher did not end";
 
-    std::string seen = screen(tmux);
+    std::string seen = tmux.rows_shown();
     for (const std::string& s : c.shown) EXPECT_TRUE(contains(seen, s)) << "the player is told \"" << s << "\"; saw:\n" << seen;
     EXPECT_TRUE(contains(seen, "EXIT " + std::to_string(c.status))) << "the status is " << c.status << "; saw:\n" << seen;
     if (c.driver_saw.empty())

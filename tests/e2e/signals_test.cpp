@@ -120,15 +120,11 @@ TEST_F(Signals, StoppedTheTerminalIsTheUsersAndResumedTheScreenComesBack)
             for (int x = 0; x < 80; ++x)
                 if (!look_alike(now[y][x], before[y][x])) return false;
         return true;
-    })) << "drawn again as it was";
+    }, "the screen drawn again as it was"));
     EXPECT_TRUE(tmux.alternate_screen());
     EXPECT_EQ(tmux.format("#{keypad_cursor_flag}"), "1");
     tmux.send_keys({"Down", "Escape", "Escape"});
-    EXPECT_TRUE(tmux.wait_for_text("EXIT 0")) << [&] {
-        std::string all;
-        for (auto& r : tmux.text()) all += r + "\n";
-        return all;
-    }();
+    EXPECT_TRUE(tmux.wait_for_text("EXIT 0"));
 }
 
 TEST_F(Signals, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)

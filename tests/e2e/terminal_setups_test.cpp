@@ -1,6 +1,7 @@
 // The launcher where players really run it: terminals that pad, terminals
 // that cannot be used, odd input and output, signals from the keyboard and
 // from outside, and the cursor's place at every way out.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +21,9 @@
 #include "e2e/e2e_directory.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class Setups : public InE2eDirectory {
 protected:
@@ -48,8 +52,8 @@ TEST_P(Padding, IsNeverShownAndKeptAsTheEntryAsks)
 {
     auto program = in_shell("exec '" + binary() + "'", GetParam().term);
     std::string out = program->read_for(800);
-    ASSERT_NE(out.find("Battlebroker! v1.4"), std::string::npos);
-    EXPECT_EQ(out.find("$<"), std::string::npos) << "a padding mark sent as text";
+    ASSERT_THAT(out, HasSubstr("Battlebroker! v1.4"));
+    EXPECT_THAT(out, Not(HasSubstr("$<"))) << "a padding mark sent as text";
     EXPECT_EQ(out.find('\0') != std::string::npos, GetParam().pads) << "pad characters where the delays must be kept";
     program->write("\x1b");
     EXPECT_EQ(exit_code(program->wait(3000)), 0);
@@ -104,7 +108,7 @@ TEST_F(Setups, InputLeftNonBlockingIsReadBlockingAndGivenBackAsItWas)
     auto program = in_shell("exec perl -e 'use Fcntl; fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK); "
                             "system(@ARGV); print((fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK) ? \"STILL NONBLOCK\\n\" : \"LOST\\n\")' '" +
                             binary() + "'");
-    ASSERT_NE(program->read_for(800).find("Battlebroker! v1.4"), std::string::npos);
+    ASSERT_THAT(program->read_for(800), HasSubstr("Battlebroker! v1.4"));
     std::string children = run_and_read({"pgrep", "-P", std::to_string(program->pid())});
     int pid = std::atoi(children.c_str());
     ASSERT_GT(pid, 0);
@@ -112,7 +116,7 @@ TEST_F(Setups, InputLeftNonBlockingIsReadBlockingAndGivenBackAsItWas)
     program->read_for(1000);
     EXPECT_LE(cpu_ticks(pid) - before, 1) << "idle while it waits for a key";
     program->write("\x1b");
-    EXPECT_NE(program->read_for(1000).find("STILL NONBLOCK"), std::string::npos);
+    EXPECT_THAT(program->read_for(1000), HasSubstr("STILL NONBLOCK"));
     program->wait(3000);
 }
 
@@ -125,7 +129,7 @@ TEST_F(Setups, StandardOutputNotATerminalIsToldOnStandardError)
     // Output and error into a pipe that is closed at once: an error, never
     // a death by SIGPIPE.
     auto closed = in_shell("('" + binary() + "' 2>&1; echo \"EXIT $?\" > status.txt) | true; sleep 0.3; cat status.txt");
-    EXPECT_NE(closed->read_for(1200).find("EXIT 1"), std::string::npos);
+    EXPECT_THAT(closed->read_for(1200), HasSubstr("EXIT 1"));
     closed->wait(3000);
 }
 
@@ -158,11 +162,11 @@ TEST_F(Setups, AFileSizeLimitReachedDuringTheSaveLeavesTheOldFileAndNoTemporaryO
     std::string before = read("CM.CFG");
     auto program = in_shell("stty -g > stty.before; (ulimit -f 0; ulimit -c 0; exec '" + binary() +
                             "'); echo \"EXIT $?\"; stty -g > stty.after");
-    ASSERT_NE(program->read_for(800).find("Battlebroker! v1.4"), std::string::npos);
+    ASSERT_THAT(program->read_for(800), HasSubstr("Battlebroker! v1.4"));
     program->write("\x1b");
     std::string out = program->read_for(1500);
-    EXPECT_NE(out.find("EXIT " + std::to_string(128 + SIGXFSZ)), std::string::npos) << out;
-    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "the user's screen back";
+    EXPECT_THAT(out, HasSubstr("EXIT " + std::to_string(128 + SIGXFSZ)));
+    EXPECT_THAT(out, HasSubstr("\x1b[?1049l")) << "the user's screen back";
     program->wait(3000);
     EXPECT_EQ(read("CM.CFG"), before);
     EXPECT_EQ(files(), (std::vector<std::string>{"CM.CFG", "stty.after", "stty.before"}));

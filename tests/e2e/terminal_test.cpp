@@ -1,5 +1,6 @@
 // The real launcher in a real terminal (tmux): what it draws, how keys reach
 // it, and the terminal it leaves behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,9 @@
 #include "e2e/e2e_directory.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The nearest entries of the 256-colour palette to the sixteen PC colours.
 constexpr int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
@@ -74,7 +78,7 @@ TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
     auto cursor_before = tmux.cursor();
     tmux.send_text("x");
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
-    ASSERT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), 21, 6, 15); }));
+    ASSERT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), 21, 6, 15); }, "the highlight on Modem"));
 
     // Every glyph and colour of the picture, at its place.
     PaneRows shown = tmux.cells();
@@ -140,7 +144,7 @@ TEST_F(RealTerminal, F10StartsTheDriverInTheLaunchersPlaceOnANormalTerminal)
         }
     }
     EXPECT_GE(count, 3);
-    EXPECT_NE(read("CM.CFG").find("players = 2"), std::string::npos);
+    EXPECT_THAT(read("CM.CFG"), HasSubstr("players = 2"));
 }
 
 TEST_F(RealTerminal, ASessionOfEditsAndAWarpReachesTheDriver)
@@ -163,17 +167,17 @@ TEST_F(RealTerminal, ASessionOfEditsAndAWarpReachesTheDriver)
     tmux.send_keys({"Down", "Down", "Down", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("(\u2022) Respawn"));
     auto rows = tmux.text();
-    EXPECT_NE(rows[8].find("(\u2022) Call:555-1234"), std::string::npos) << rows[8];
-    EXPECT_NE(rows[13].find("(\u2022) Tavir Map 12/Mage"), std::string::npos) << rows[13];
-    EXPECT_NE(rows[18].find("(\u2022) Respawn"), std::string::npos) << rows[18];
-    EXPECT_EQ(rows[13].find("Select Class"), std::string::npos) << "the picker is closed";
+    EXPECT_THAT(rows[8], HasSubstr("(\u2022) Call:555-1234"));
+    EXPECT_THAT(rows[13], HasSubstr("(\u2022) Tavir Map 12/Mage"));
+    EXPECT_THAT(rows[18], HasSubstr("(\u2022) Respawn"));
+    EXPECT_THAT(rows[13], Not(HasSubstr("Select Class"))) << "the picker is closed";
     tmux.send_keys({"F10"});
     ASSERT_TRUE(tmux.wait_for_text("CHILD STARTED"));
     EXPECT_EQ(read("got.tmp"), "-nomonsters\r\n-respawn\r\n-warp 12\r\n-deathmatch\r\n-class 2\r\n"
                                "-dial 555-1234\r\n-extra \r\n\r\n");
     std::string cfg = read("CM.CFG");
     for (const char* line : {"connection = 2\r\n", "phonenumber = 555-1234\r\n", "map = 12\r\n", "respawning = 1\r\n", "class = 2\r\n"})
-        EXPECT_NE(cfg.find(line), std::string::npos) << line;
+        EXPECT_THAT(cfg, HasSubstr(line)) << line;
 }
 
 TEST_F(RealTerminal, ASessionThroughBothDialogs)
@@ -187,7 +191,7 @@ TEST_F(RealTerminal, ASessionThroughBothDialogs)
     // The phone book, sorted; the second entry chosen.
     tmux.send_keys({"F2"});
     ASSERT_TRUE(tmux.wait_for_text("Select person to call"));
-    EXPECT_NE(tmux.text()[7].find("Alice"), std::string::npos);
+    EXPECT_THAT(tmux.text()[7], HasSubstr("Alice"));
     tmux.send_keys({"Down", "Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Call:5551234"));
     // A new entry, written at once.
@@ -200,9 +204,9 @@ TEST_F(RealTerminal, ASessionThroughBothDialogs)
     tmux.send_keys({"Enter", "Right", "Enter"});
     tmux.send_text("42");
     tmux.send_keys({"Enter", "F10"});
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[9].find("Zed") != std::string::npos; }));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[9].find("Zed") != std::string::npos; }, "Zed listed on row 9"));
     tmux.send_keys({"Escape"});
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[5].find("Select person") == std::string::npos; }));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[5].find("Select person") == std::string::npos; }, "the phone book closed"));
     // An extra WAD file.
     tmux.send_keys({"F3"});
     ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
@@ -211,13 +215,13 @@ TEST_F(RealTerminal, ASessionThroughBothDialogs)
     tmux.send_keys({"Enter"});
     ASSERT_TRUE(tmux.wait_for_text("ARENA.WAD"));
     tmux.send_keys({"Escape"});
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[3].find("Add WADfiles") == std::string::npos; }));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[3].find("Add WADfiles") == std::string::npos; }, "the WAD list closed"));
     tmux.send_keys({"Escape"});
     ASSERT_TRUE(tmux.wait_for_text("EXIT 0"));
     EXPECT_EQ(read("MODEM.NUM"), "Alice\r\n(1) 2-3 *4,#\r\n\r\nbob\r\n555-1234\r\n\r\nZed\r\n42\r\n\r\n");
     std::string cfg = read("CM.CFG");
-    EXPECT_NE(cfg.find("connection = 2\r\nphonenumber = 5551234\r\n"), std::string::npos) << cfg;
-    EXPECT_NE(cfg.find("numwads = 1\r\nARENA.WAD\r\n\r\n"), std::string::npos) << cfg;
+    EXPECT_THAT(cfg, HasSubstr("connection = 2\r\nphonenumber = 5551234\r\n"));
+    EXPECT_THAT(cfg, HasSubstr("numwads = 1\r\nARENA.WAD\r\n\r\n"));
 }
 
 struct BadProgramCase {
@@ -262,7 +266,7 @@ TEST_P(Moves, KeysOfTheTerminalMoveTheHighlight)
 {
     TmuxSession tmux;
     tmux.start("'" + binary() + "'", dir);
-    ASSERT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), 21, 6, 15); }));
+    ASSERT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), 21, 6, 15); }, "the highlight on Modem"));
     for (const std::string& k : GetParam().keys) {
         if (k.rfind("text:", 0) == 0)
             tmux.send_text(k.substr(5));
@@ -270,9 +274,10 @@ TEST_P(Moves, KeysOfTheTerminalMoveTheHighlight)
             tmux.send_keys({k});
     }
     const MoveCase& c = GetParam();
-    EXPECT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), c.x, c.y, c.width); }));
+    EXPECT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), c.x, c.y, c.width); },
+                              "the highlight at " + std::to_string(c.x) + "," + std::to_string(c.y) + ", " + std::to_string(c.width) + " wide"));
     tmux.send_keys({"Escape"});
-    EXPECT_TRUE(tmux.wait_for([&] { return tmux.dead(); }));
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.dead(); }, "the launcher to end"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Moves,

@@ -1,5 +1,6 @@
 // The launcher on terminals of every kind: another locale, fewer colours,
 // another size, and text from files that tries to be a control sequence.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,15 +12,18 @@
 
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 using Variety = InE2eDirectory;
 
 TEST_F(Variety, OutsideUtf8TheScreenIsPlainBytesAndLineDrawing)
 {
     PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C", "LANG=C"});
     std::string out = program.read_for(600);
-    ASSERT_NE(out.find("Battlebroker! v1.4"), std::string::npos);
+    ASSERT_THAT(out, HasSubstr("Battlebroker! v1.4"));
     for (unsigned char c : out) ASSERT_LT(c, 0x80) << "a byte outside ASCII";
-    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "the box is drawn with the line-drawing set";
+    EXPECT_THAT(out, HasSubstr("\x1b(0")) << "the box is drawn with the line-drawing set";
     program.write("\x1b");
     EXPECT_EQ(program.wait(3000), 0);
 }
@@ -45,7 +49,7 @@ TEST_F(Variety, AnUnknownTerminalTypeIsNamedAndNothingIsDrawn)
 TEST_F(Variety, OnceTheScreenHasSettledNothingMoreIsSent)
 {
     PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
-    ASSERT_NE(program.read_for(600).find("Battlebroker! v1.4"), std::string::npos);
+    ASSERT_THAT(program.read_for(600), HasSubstr("Battlebroker! v1.4"));
     program.write("\x1b[B");
     ASSERT_FALSE(program.read_for(300).empty());
     EXPECT_EQ(program.read_for(1000).size(), 0u) << "the launcher sends nothing while it waits for a key";
@@ -96,7 +100,7 @@ TEST_P(EightColours, ShowTheShadowAndTheHighlightInTheDesignsColours)
     TmuxSession tmux;
     tmux.start(std::string("TERM=") + GetParam() + " '" + binary() + "'; exec sleep 60", dir);
     ASSERT_TRUE(tmux.wait_for_text("Single-player"));
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[6][25].bg == 7; }));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[6][25].bg == 7; }, "the highlight on Modem, light grey"));
     PaneRows cells = tmux.cells();
     const PaneCell& highlight = cells[6][25];
     EXPECT_EQ(highlight.fg, 7) << "white is bold light grey";
@@ -105,7 +109,7 @@ TEST_P(EightColours, ShowTheShadowAndTheHighlightInTheDesignsColours)
     // The WAD list's shadow falls on the main window's bottom row.
     tmux.send_keys({"F3"});
     ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[21][20].bg == 0; }));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[21][20].bg == 0; }, "the shadow at 20,21, on black"));
     cells = tmux.cells();
     const PaneCell& shadow = cells[21][20];
     EXPECT_EQ(shadow.glyph, "=") << "the text under the shadow";
@@ -138,13 +142,14 @@ TEST_F(Variety, SmallTerminalsShowTheSizeNeededAndResizesEndAsTheyBegan)
     tmux.start("'" + binary() + "'; echo EXIT $?; exec sleep 60", dir);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
     tmux.send_keys({"Right", "Down"});
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[7][43].bg == 248; })) << "the highlight on Wait for call";
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[7][43].bg == 248; }, "the highlight on Wait for call")) << "the highlight on Wait for call";
     PaneRows before = tmux.cells();
     for (auto size : {std::pair{79, 24}, {40, 10}, {1, 1}}) {
         int w = size.first, h = size.second;
         tmux.resize(w, h);
         std::string expected = "Battlebroker needs an 80x25 terminal; this one is " + std::to_string(w) + "x" + std::to_string(h) + ".";
-        EXPECT_TRUE(tmux.wait_for([&] { return tmux.text()[0].rfind(expected.substr(0, static_cast<size_t>(w)), 0) == 0; }))
+        EXPECT_TRUE(tmux.wait_for([&] { return tmux.text()[0].rfind(expected.substr(0, static_cast<size_t>(w)), 0) == 0; },
+                                  "the notice of the size needed on the first row"))
             << w << "x" << h << ": " << tmux.text()[0];
     }
     // Keys still work while the terminal is too small.
@@ -154,11 +159,11 @@ TEST_F(Variety, SmallTerminalsShowTheSizeNeededAndResizesEndAsTheyBegan)
     ASSERT_TRUE(tmux.wait_for([&] {
         PaneRows c = tmux.cells();
         return c[16][50].glyph == "M" && c[10][25].glyph == "\u2553";
-    })) << "centred in 100x40";
+    }, "the window centred in 100x40")) << "centred in 100x40";
     for (int i = 0; i < 50; ++i) tmux.resize(60 + i % 41, 18 + i % 23);
     tmux.resize(80, 25);
     tmux.send_keys({"Up"});
-    EXPECT_TRUE(tmux.wait_for([&] { return same_screen(tmux.cells(), before); })) << "cell for cell as before" << [&] {
+    EXPECT_TRUE(tmux.wait_for([&] { return same_screen(tmux.cells(), before); }, "the screen as before")) << "cell for cell as before" << [&] {
         std::string diff;
         PaneRows now = tmux.cells();
         for (size_t y = 0; y < now.size() && y < before.size(); ++y)
@@ -188,19 +193,19 @@ TEST_F(Variety, HostileTextShowsAsGlyphsInsideItsFields)
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
     std::string title = tmux.format("#{pane_title}");
     auto rows = tmux.text();
-    EXPECT_NE(rows[8].find("Call:\u2190[31m\u00a27\u25d8\u2302"), std::string::npos) << rows[8];
+    EXPECT_THAT(rows[8], HasSubstr("Call:\u2190[31m\u00a27\u25d8\u2302"));
     tmux.send_keys({"F2"});
     ASSERT_TRUE(tmux.wait_for_text("Select person to call"));
     rows = tmux.text();
-    EXPECT_NE(rows[7].find("\u2502\u2190]0;owned\u2022\u2190]52;c;eA==\u2022\u00a22J  "), std::string::npos) << rows[7];
-    EXPECT_NE(rows[7].find("\u2190[2J\u00a21m5"), std::string::npos) << rows[7];
+    EXPECT_THAT(rows[7], HasSubstr("\u2502\u2190]0;owned\u2022\u2190]52;c;eA==\u2022\u00a22J  ")) << rows[7];
+    EXPECT_THAT(rows[7], HasSubstr("\u2190[2J\u00a21m5"));
     tmux.send_keys({"Escape", "F3"});
     ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
     rows = tmux.text();
-    EXPECT_NE(rows[4].find("\u2502\u2190]0;wad\u2022\u00a2\u00a0.WAD"), std::string::npos) << rows[4];
+    EXPECT_THAT(rows[4], HasSubstr("\u2502\u2190]0;wad\u2022\u00a2\u00a0.WAD")) << rows[4];
     tmux.send_keys({"Escape", "F10"});
     ASSERT_TRUE(tmux.wait_for_text("EXIT 1"));
-    EXPECT_NE(tmux.text()[0].find("Problems EXECVing \u2190]0;x\u2022.exe."), std::string::npos) << tmux.text()[0];
+    EXPECT_THAT(tmux.text()[0], HasSubstr("Problems EXECVing \u2190]0;x\u2022.exe.")) << tmux.text()[0];
     EXPECT_EQ(tmux.format("#{pane_title}"), title) << "the title is untouched";
     EXPECT_TRUE(tmux.command({"list-buffers"}).empty()) << "no clipboard was set";
 }

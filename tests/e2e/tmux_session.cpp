@@ -139,17 +139,18 @@ int TmuxSession::child_pid()
     return std::atoi(children.c_str());
 }
 
-bool TmuxSession::wait_for(const std::function<bool()>& ready, int ms)
+::testing::AssertionResult TmuxSession::wait_for(const std::function<bool()>& ready, const std::string& what, int ms)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
-        if (ready()) return true;
+        if (ready()) return ::testing::AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return ready();
+    if (ready()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << ms << " ms for " << what << "; the pane shows:\n" << rows_shown();
 }
 
-bool TmuxSession::wait_for_text(const std::string& needle, int ms)
+::testing::AssertionResult TmuxSession::wait_for_text(const std::string& needle, int ms)
 {
     return wait_for(
         [&] {
@@ -157,7 +158,19 @@ bool TmuxSession::wait_for_text(const std::string& needle, int ms)
                 if (row.find(needle) != std::string::npos) return true;
             return false;
         },
-        ms);
+        "\"" + needle + "\"", ms);
+}
+
+std::string TmuxSession::rows_shown()
+{
+    std::string shown;
+    std::vector<std::string> rows = text();
+    for (size_t y = 0; y < rows.size(); ++y) {
+        std::string row = rows[y];
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (!row.empty()) shown += (y < 10 ? " " : "") + std::to_string(y) + "|" + row + "\n";
+    }
+    return shown.empty() ? "(nothing)\n" : shown;
 }
 
 namespace {

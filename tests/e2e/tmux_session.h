@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,13 @@ public:
     // Any tmux command on this session's server; its output lines.
     std::vector<std::string> command(std::vector<std::string> args) const { return tmux(std::move(args)); }
 
-    // Polls until `ready` holds or `ms` milliseconds have passed.
-    bool wait_for(const std::function<bool()>& ready, int ms = 5000);
-    bool wait_for_text(const std::string& needle, int ms = 5000);
+    // Polls until `ready` holds or `ms` milliseconds have passed. A failure
+    // says what was waited for (`what`), how long, and what the pane shows.
+    ::testing::AssertionResult wait_for(const std::function<bool()>& ready, const std::string& what = "the condition",
+                                        int ms = 5000);
+    ::testing::AssertionResult wait_for_text(const std::string& needle, int ms = 5000);
+    // The pane's rows that hold text, for a failure's message.
+    std::string rows_shown();
 
 private:
     std::vector<std::string> tmux(std::vector<std::string> args) const;

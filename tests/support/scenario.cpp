@@ -82,20 +82,19 @@ std::string settings_file_text(const std::vector<std::pair<std::string, std::str
     return text + tail;
 }
 
-void expect_cells(const Cell* screen, int x, int y, const std::string& text, uint8_t attr)
+::testing::AssertionResult cells_show(const Cell* screen, int x, int y, const std::string& text, uint8_t attr)
 {
-    Cell expected[screen_cols];
-    for (Cell& c : expected) c = {0, attr};
     Cell row[screen_cells];
     for (Cell& c : row) c = {0, attr};
     fill_region_text(row, 0, 0, text);
-    int n = 0;
-    while (n < screen_cols && row[n].ch != 0) ++n;
-    for (int i = 0; i < n; ++i) {
-        Cell got = screen[y * screen_cols + x + i];
-        EXPECT_EQ(got.ch, row[i].ch) << "character at " << x + i << "," << y << " of '" << text << "'";
-        EXPECT_EQ(got.attr, attr) << "colour at " << x + i << "," << y << " of '" << text << "'";
-    }
+    int width = 0;
+    while (width < screen_cols && row[width].ch != 0) ++width;
+    std::string shown = region_text(screen, x, y, width, 1);
+    std::string colours = row_colours(screen, x, y, width);
+    std::string wanted_colours = row_colours(row, 0, 0, width);
+    if (shown == text && colours == wanted_colours) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the " << width << " cells from " << x << "," << y << "\n  show   \"" << shown
+                                         << "\" in " << colours << "\n  not    \"" << text << "\" in " << wanted_colours;
 }
 
 std::string crlf(const std::string& text)

@@ -45,8 +45,10 @@ private:
     bool lifted_ = false;
 };
 
-// Checks that the cells from (x, y) show `text` (UTF-8) in `attr`.
-void expect_cells(const Cell* screen, int x, int y, const std::string& text, uint8_t attr);
+// Whether the cells from (x, y), 0-based, show `text` (UTF-8) in `attr`;
+// a failure shows the cells' text and colours beside the wanted ones. For
+// EXPECT_TRUE.
+::testing::AssertionResult cells_show(const Cell* screen, int x, int y, const std::string& text, uint8_t attr);
 
 // A test whose current directory is a fresh empty directory.
 class InScratchDirectory : public ::testing::Test {
