@@ -4,6 +4,7 @@
 #include <string>
 
 #include "terminal/key_decoder.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"half a UTF-8 character at the end", "\xc3", final, true, Decoded::dropped, 1, 0},
         DecodeCase{"a byte that starts no character", "\xff", soon, true, Decoded::dropped, 1, 0},
         DecodeCase{"a character outside code page 437", "\xe2\x82\xac", soon, true, Decoded::dropped, 3, 0},
-        DecodeCase{"one byte a character outside UTF-8", "\xe9", soon, false, Decoded::key, 1, 0x0082}));
+        DecodeCase{"one byte a character outside UTF-8", "\xe9", soon, false, Decoded::key, 1, 0x0082}),
+    [](const auto& info) { return test_name(info.param.what); });
 
 } // namespace
 
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseCase{"older form, wheel up", "\033[M`!!", true, Decoded::mouse, 6, {64, false, 1, 1}},
                       MouseCase{"older form cut short waits", "\033[M!", true, Decoded::need_more, 0, {}},
                       MouseCase{"older form unasked", "\033[M !!", false, Decoded::mouse, 6, {0, false, 1, 1}},
-                      MouseCase{"the urxvt form is dropped", "\033[0;5;5Mx", true, Decoded::dropped, 8, {}}));
+                      MouseCase{"the urxvt form is dropped", "\033[0;5;5Mx", true, Decoded::dropped, 8, {}}),
+    [](const auto& info) { return test_name(info.param.what); });
 
 } // namespace

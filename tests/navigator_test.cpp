@@ -1,11 +1,15 @@
 // The menu navigator over the real main menu and over small menus.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "core/main_menu.h"
 #include "screen/console.h"
 #include "screen/menu.h"
 #include "screen/stored_windows.h"
 #include "support/scripted_platform.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -32,7 +36,28 @@ struct MoveCase {
     bool clicks;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << "item " << c.start << ", key 0x" << std::hex << c.key; }
+// A key of the cases, by name.
+std::string key_name(KeyWord k)
+{
+    switch (k) {
+    case key::up: return "up";
+    case key::down: return "down";
+    case key::left: return "left";
+    case key::right: return "right";
+    case key::enter: return "enter";
+    case key::esc: return "esc";
+    case key::del: return "del";
+    case 0x2000: return "alt_d";
+    }
+    for (int n = 1; n <= 10; ++n)
+        if (k == key::f(n)) return "f" + std::to_string(n);
+    char c = static_cast<char>(k & 0xFF);
+    if (c == ' ') return "space";
+    if (std::isalpha(static_cast<unsigned char>(c))) return std::string("typed_") + (std::isupper(static_cast<unsigned char>(c)) ? "capital_" : "") + c;
+    return "typed_" + test_name(std::string(1, c)) + "_" + std::to_string(static_cast<int>(c));
+}
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << "item " << c.start << ", key " << key_name(c.key); }
 
 class MainMenuMove : public ::testing::TestWithParam<MoveCase> {};
 
@@ -72,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{20, right, 20, false}, MoveCase{24, right, 24, false},
         // The typed characters that stand for the cursor keys.
         MoveCase{0, 'P', 1, true}, MoveCase{1, 'H', 0, true}, MoveCase{0, 'M', 11, true}, MoveCase{11, 'K', 0, true},
-        MoveCase{0, 'p', 0, false}, MoveCase{1, 'h', 1, false}));
+        MoveCase{0, 'p', 0, false}, MoveCase{1, 'h', 1, false}),
+    [](const auto& info) { return "from_" + std::to_string(info.param.start) + "_" + key_name(info.param.key); });
 
 struct EndCase {
     KeyWord key;
@@ -81,7 +107,7 @@ struct EndCase {
     int hz;
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << "key 0x" << std::hex << c.key; }
+void PrintTo(const EndCase& c, std::ostream* os) { *os << "key " << key_name(c.key); }
 
 class MainMenuEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -106,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{key::f(2), 0x3C, true, 50}, EndCase{typed('<'), 0x3C, true, 50},
                       EndCase{key::f(3), 0x3D, true, 50}, EndCase{typed('='), 0x3D, true, 50},
                       EndCase{key::f(10), 0x44, true, 50}, EndCase{typed('D'), 0x44, true, 50},
-                      EndCase{key::del, 0x53, true, 50}, EndCase{typed('S'), 0x53, true, 50}));
+                      EndCase{key::del, 0x53, true, 50}, EndCase{typed('S'), 0x53, true, 50}),
+    [](const auto& info) { return key_name(info.param.key); });
 
 TEST(Navigator, HighlightRecoloursTheItemAndUnhighlightGivesTheRowBack)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/pc_keys.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -28,7 +29,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CharCase{0x08, key::backspace}, CharCase{'\t', key::tab}, CharCase{0x1B, key::esc},
                       CharCase{0x01, 0x1E01}, CharCase{0x03, 0x2E03}, CharCase{0x1A, 0x2C1A}, CharCase{0x00, 0x0300},
                       // Characters of code page 437 beyond ASCII; none else.
-                      CharCase{U'é', 0x0082}, CharCase{U'½', 0x00AB}, CharCase{U'€', 0}, CharCase{U'中', 0}));
+                      CharCase{U'é', 0x0082}, CharCase{U'½', 0x00AB}, CharCase{U'€', 0}, CharCase{U'中', 0}),
+    [](const auto& info) {
+        char32_t c = info.param.ch;
+        if (c < 0x80 && std::isalnum(static_cast<int>(c))) return std::string(std::isupper(static_cast<int>(c)) ? "capital_" : "") + static_cast<char>(c);
+        char code[16];
+        std::snprintf(code, sizeof code, "U%04X", static_cast<unsigned>(c));
+        return std::string(code);
+    });
 
 TEST(NamedKeys, CursorAndFunctionKeys)
 {

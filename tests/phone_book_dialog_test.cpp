@@ -11,6 +11,7 @@
 #include "support/main_window_keys.h"
 #include "support/scenario.h"
 #include "support/screen_text.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -44,7 +45,23 @@ struct MoveCase {
     int top_index, bar_row;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.records << " records, " << c.keys.size() << " keys"; }
+// The keys of a case for its name, a run of one key as the key and its count.
+std::string key_names(const std::vector<KeyWord>& keys)
+{
+    std::string names;
+    for (size_t i = 0; i < keys.size();) {
+        size_t run = 1;
+        while (i + run < keys.size() && keys[i + run] == keys[i]) ++run;
+        KeyWord k = keys[i];
+        std::string name = k == key::down ? "down" : k == key::up ? "up" : k == key::pgdn ? "pgdn" : k == key::pgup ? "pgup"
+                         : k == 0x4838 ? "keypad_8" : k == key::keypad_enter_extended ? "keypad_enter" : "key";
+        names += (names.empty() ? "" : "_") + name + (run > 1 ? std::to_string(run) : "");
+        i += run;
+    }
+    return names;
+}
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.records << " records, keys " << key_names(c.keys); }
 
 class ListMovement : public PhoneBookDialog, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -90,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{25, {key::pgdn}, 9, 0}, MoveCase{25, {key::pgdn, key::pgdn}, 15, 9}, MoveCase{25, {key::pgdn, key::pgdn, key::pgup}, 6, 9},
         MoveCase{25, {key::pgdn, key::pgdn, key::pgup, key::pgup}, 0, 0},
         // Keys told apart by scan code alone: keypad 8 moves up, the keypad's Enter does nothing.
-        MoveCase{25, {key::down, key::down, 0x4838, key::keypad_enter_extended}, 0, 1}));
+        MoveCase{25, {key::down, key::down, 0x4838, key::keypad_enter_extended}, 0, 1}),
+    [](const auto& info) { return "of_" + std::to_string(info.param.records) + "_" + key_names(info.param.keys); });
 
 TEST_F(PhoneBookDialog, EnterCopiesTheDialableCharactersAndSetsCall)
 {

@@ -14,6 +14,7 @@
 #include "screen/console.h"
 #include "screen/layers.h"
 #include "support/scenario.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST_P(NumberValues, TakeTheLeadingNumberToSixteenBits)
 INSTANTIATE_TEST_SUITE_P(Values, NumberValues,
                          ::testing::Values(NumberCase{"2 players", 2}, NumberCase{"abc", 0}, NumberCase{"-1", -1},
                                            NumberCase{"+7", 7}, NumberCase{"70000", 4464}, NumberCase{"-32769", 32767},
-                                           NumberCase{"65535", -1}, NumberCase{"99999999999999999999", 32767})); // 15 digits kept
+                                           NumberCase{"65535", -1}, NumberCase{"99999999999999999999", 32767}), // 15 digits kept
+                         [](const auto& info) { return test_name(info.param.value); });
 
 struct DamagedCase {
     const char* name;
@@ -251,7 +253,10 @@ TEST_P(RoundTrip, WhatIsSavedReadsBackTheSame)
     for (; k < wad_slots; ++k) EXPECT_STREQ(settings.WadList[k], "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, RoundTrip, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Variants, RoundTrip, ::testing::Range(0, 4), ([](const auto& info) {
+    static const char* const names[] = {"defaults", "every_value_changed", "values_past_the_labels", "limits_and_fourteen_long_names"};
+    return std::string(names[info.param]);
+}));
 
 TEST_F(SettingsFile, AReadOnlyOrMissingFileLeavesTheDefaults)
 {

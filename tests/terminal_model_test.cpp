@@ -13,6 +13,7 @@
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
 #include "terminal_model.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"a blank run in another colour", "\033[7;1H",
                                 "\033[7;1H\033[48;5;19m\033[20X", 15}, // \E[48;5;19m \E[20X
                       BoundCase{"a blank run to the end of the row", "\033[7;41H",
-                                "\033[7;41H\033[48;5;19m\033[K", 13})); // \E[48;5;19m \E[K
+                                "\033[7;41H\033[48;5;19m\033[K", 13}), // \E[48;5;19m \E[K
+    [](const auto& info) { return test_name(info.param.what); });
 
 // The launcher's frames, from start to a way out, for a key script.
 std::vector<std::pair<Screen, std::pair<int, int>>> frames_of(const std::vector<KeyWord>& keys)
@@ -179,6 +181,9 @@ TEST_P(LesserTerminals, StillShowEveryFrameRight)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Without, LesserTerminals, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Without, LesserTerminals, ::testing::Values(0, 1, 2), ([](const auto& info) {
+    static const char* const names[] = {"the_repeat", "the_erases", "the_moves_along_a_row"};
+    return std::string(names[info.param]);
+}));
 
 } // namespace

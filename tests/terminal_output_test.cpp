@@ -10,6 +10,7 @@
 #include "terminal/colours.h"
 #include "terminal/encoder.h"
 #include "terminal/param_string.h"
+#include "support/test_name.h"
 
 // Last: the terminal library defines a macro for every capability name.
 #include <term.h>
@@ -51,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, PenFor,
                                            PenCase{ColourMode::ansi8, 0x08, {0, 0, true}},
                                            PenCase{ColourMode::mono, 0x70, {-1, -1, false, false, true}},
                                            PenCase{ColourMode::mono, 0x1F, {-1, -1, true}},
-                                           PenCase{ColourMode::mono, 0x08, {-1, -1}}));
+                                           PenCase{ColourMode::mono, 0x08, {-1, -1}}),
+                         ([](const auto& info) {
+                             static const char* const modes[] = {"mono", "ansi8", "ansi16", "palette256"};
+                             char attr[8];
+                             std::snprintf(attr, sizeof attr, "%02X", info.param.attr);
+                             return std::string(modes[static_cast<int>(info.param.mode)]) + "_" + attr;
+                         }));
 
 TEST(Colours, EachPcColourHasItsNearestPaletteEntry)
 {
@@ -62,6 +69,7 @@ TEST(Colours, EachPcColourHasItsNearestPaletteEntry)
 }
 
 struct FormatCase {
+    const char* name;
     const char* cap;
     std::vector<int> params;
     const char* expected; // nullptr: not for this formatter
@@ -87,15 +95,16 @@ const char xterm_setaf[] = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, FormatParam,
-    ::testing::Values(FormatCase{"\033[%i%p1%d;%p2%dH", {3, 4}, "\033[4;5H"},
-                      FormatCase{"\033[%p1%dC", {12}, "\033[12C"},
-                      FormatCase{"%p1%c\033[%p2%{1}%-%db", {'x', 5}, "x\033[4b"},
-                      FormatCase{xterm_setaf, {1}, "\033[31m"},
-                      FormatCase{xterm_setaf, {9}, "\033[91m"},
-                      FormatCase{xterm_setaf, {200}, "\033[38;5;200m"},
-                      FormatCase{"\033=%p1%' '%+%c%p2%' '%+%c", {2, 3}, "\033=\"#"},
-                      FormatCase{"\033[%p1%03d", {7}, "\033[007"},
-                      FormatCase{"%p1%s", {0}, nullptr}));
+    ::testing::Values(FormatCase{"one_based_cursor_place", "\033[%i%p1%d;%p2%dH", {3, 4}, "\033[4;5H"},
+                      FormatCase{"a_number", "\033[%p1%dC", {12}, "\033[12C"},
+                      FormatCase{"a_character_and_arithmetic", "%p1%c\033[%p2%{1}%-%db", {'x', 5}, "x\033[4b"},
+                      FormatCase{"setaf_below_8", xterm_setaf, {1}, "\033[31m"},
+                      FormatCase{"setaf_bright", xterm_setaf, {9}, "\033[91m"},
+                      FormatCase{"setaf_of_the_palette", xterm_setaf, {200}, "\033[38;5;200m"},
+                      FormatCase{"character_constants_added", "\033=%p1%' '%+%c%p2%' '%+%c", {2, 3}, "\033=\"#"},
+                      FormatCase{"zero_padded_number", "\033[%p1%03d", {7}, "\033[007"},
+                      FormatCase{"a_string_parameter_is_refused", "%p1%s", {0}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatParam, AgreesWithTheTerminalLibraryOnRealEntries)
 {

@@ -9,6 +9,7 @@
 #include "screen/window_renderer.h"
 #include "support/screen_text.h"
 #include "support/scripted_platform.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -169,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(All, StoredWindow,
                                            StoredWindowCase{WindowId::add_wads, 62, 18, 9, 3},
                                            StoredWindowCase{WindowId::select_class, 16, 6, 43, 9},
                                            StoredWindowCase{WindowId::phone_book, 50, 16, 15, 4},
-                                           StoredWindowCase{WindowId::phone_entry, 50, 7, 16, 9}));
+                                           StoredWindowCase{WindowId::phone_entry, 50, 7, 16, 9}),
+                         ([](const auto& info) {
+                             static const char* const names[] = {"main", "add_wads", "select_class", "phone_book", "phone_entry"};
+                             return std::string(names[static_cast<int>(info.param.id)]);
+                         }));
 
 TEST(StoredWindow, MainWindowCellsThatOthersRelyOn)
 {

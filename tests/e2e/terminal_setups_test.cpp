@@ -19,6 +19,7 @@
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
 #include "e2e/e2e_directory.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ TEST_P(Padding, IsNeverShownAndKeptAsTheEntryAsks)
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Padding,
                          ::testing::Values(PaddingCase{"vt100", false}, PaddingCase{"vt102", false},
-                                           PaddingCase{"bobcat", true}));
+                                           PaddingCase{"bobcat", true}),
+                         [](const auto& info) { return test_name(info.param.term); });
 
 struct RefusedCase {
     const char* term;
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, Refused,
     ::testing::Values(RefusedCase{"dumb", "battlebroker: the terminal type \"dumb\" cannot place the cursor."},
                       RefusedCase{"tty33", "battlebroker: the terminal type \"tty33\" cannot place the cursor."},
-                      RefusedCase{"unknown", "battlebroker: cannot use the terminal type \"unknown\"."}));
+                      RefusedCase{"unknown", "battlebroker: cannot use the terminal type \"unknown\"."}),
+    [](const auto& info) { return test_name(info.param.term); });
 
 // ---- input and output ----
 
@@ -227,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyboardSignalCase{"main window", {}, "Battlebroker! v1.4", "C-c", 128 + SIGINT},
                       KeyboardSignalCase{"main window", {}, "Battlebroker! v1.4", "C-\\", 128 + SIGQUIT},
                       KeyboardSignalCase{"line editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05", "C-c", 128 + SIGINT},
-                      KeyboardSignalCase{"line editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05", "C-\\", 128 + SIGQUIT}));
+                      KeyboardSignalCase{"line editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05", "C-\\", 128 + SIGQUIT}),
+    [](const auto& info) { return test_name(std::string(info.param.state) + "_" + (info.param.key == std::string("C-c") ? "ctrl_c" : info.param.key == std::string("C-z") ? "ctrl_z" : "ctrl_backslash")); });
 
 class KeyboardStop : public Setups, public ::testing::WithParamInterface<KeyboardSignalCase> {};
 
@@ -254,7 +258,8 @@ TEST_P(KeyboardStop, CtrlZStopsAndFgBringsTheScreenBack)
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardStop,
                          ::testing::Values(KeyboardSignalCase{"main window", {}, "Battlebroker! v1.4", "C-z", 0},
                                            KeyboardSignalCase{"line editor", {"Right", "Down", "Down", "Enter", "5"},
-                                                              "Call:05", "C-z", 0}));
+                                                              "Call:05", "C-z", 0}),
+                         [](const auto& info) { return test_name(info.param.state); });
 
 // ---- the Esc delay ----
 
@@ -280,7 +285,8 @@ TEST_P(EscapeDelay, FollowsEscdelay)
 
 INSTANTIATE_TEST_SUITE_P(Delays, EscapeDelay,
                          ::testing::Values(std::pair{"", "011B\n2064\n"}, std::pair{"400", "2000\n"},
-                                           std::pair{"not a number", "011B\n2064\n"}));
+                                           std::pair{"not a number", "011B\n2064\n"}),
+                         [](const auto& info) { return std::string(*info.param.first ? "escdelay_" : "escdelay_unset") + test_name(info.param.first); });
 
 // ---- the cursor's place ----
 
@@ -317,6 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
     WaysOut, CursorPlace,
     ::testing::Values(CursorCase{"Esc", {"Escape"}, false, "|"}, CursorCase{"F10", {"F10"}, true, "driver|"},
                       CursorCase{"failed start", {"F10"}, false, "Problems EXECVing linkdrv.exe."},
-                      CursorCase{"F1 without a game", {"F1"}, false, "Couldn't find TAVIR.EXE"}));
+                      CursorCase{"F1 without a game", {"F1"}, false, "Couldn't find TAVIR.EXE"}),
+    [](const auto& info) { return test_name(info.param.way_out); });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "screen/stored_windows.h"
 #include "support/default_main_window.h"
 #include "e2e/e2e_directory.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -288,6 +289,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, Moves,
                                            // Delete ends the menu, which begins again on the same item.
                                            MoveCase{{"Down", "DC", "Down"}, 21, 8, 15},
                                            // An escape sequence that no key is bound to is dropped whole.
-                                           MoveCase{{"Down", "C-Up", "Down"}, 21, 8, 15}));
+                                           MoveCase{{"Down", "C-Up", "Down"}, 21, 8, 15}),
+                         [](const auto& info) {
+                             std::string keys;
+                             for (const std::string& k : info.param.keys) keys += (keys.empty() ? "" : "_") + k;
+                             return test_name(keys);
+                         });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
 #include "e2e/e2e_directory.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -118,7 +119,8 @@ TEST_P(EightColours, ShowTheShadowAndTheHighlightInTheDesignsColours)
     EXPECT_EQ(shadow.bg, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, EightColours, ::testing::Values("xterm", "linux"));
+INSTANTIATE_TEST_SUITE_P(Terminals, EightColours, ::testing::Values("xterm", "linux"),
+                         [](const auto& info) { return test_name(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Depths, Colours, ::testing::Values("xterm-256color", "xterm-16color", "xterm", "vt100"),
                          [](const auto& info) {
