@@ -8,6 +8,8 @@
 #include "screen/console.h"
 #include "screen/menu.h"
 #include "screen/stored_windows.h"
+#include "support/main_window_keys.h"
+#include "support/scenario.h"
 #include "support/scripted_platform.h"
 #include "support/test_name.h"
 
@@ -99,6 +101,137 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{0, 'P', 1, true}, MoveCase{1, 'H', 0, true}, MoveCase{0, 'M', 11, true}, MoveCase{11, 'K', 0, true},
         MoveCase{0, 'p', 0, false}, MoveCase{1, 'h', 1, false}),
     [](const auto& info) { return "from_" + std::to_string(info.param.start) + "_" + key_name(info.param.key); });
+
+// Every link of the main window, in every direction, as the design's table
+// and the navigator's rules make them: where each arrow key leads from each
+// item, `none` where it does not move (and makes no sound).
+constexpr int none = -1;
+
+struct ItemLinks {
+    int16_t item;
+    int16_t up, down, left, right;
+    const char* label;
+};
+
+void PrintTo(const ItemLinks& c, std::ostream* os) { *os << c.item << " " << c.label; }
+
+class MainMenuLinks : public ::testing::TestWithParam<ItemLinks> {};
+
+TEST_P(MainMenuLinks, LeadWhereTheDesignSays)
+{
+    const ItemLinks& c = GetParam();
+    for (auto [key, to] : {std::pair{up, c.up}, {down, c.down}, {left, c.left}, {right, c.right}}) {
+        reset_main_menu();
+        ScriptedPlatform p;
+        p.keys({key, key::enter});
+        MenuRun r = run_keys(p, main_menu, c.item);
+        EXPECT_EQ(r.id, to == none ? c.item : to) << key_name(key) << " from " << c.label;
+        std::vector<Click> expected_clicks;
+        if (to != none) expected_clicks.push_back({50, 10});
+        expected_clicks.push_back({2000, 10});
+        EXPECT_EQ(r.clicks, expected_clicks) << key_name(key) << " from " << c.label << (to == none ? ": no move, no sound" : ": a move clicks");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryItem, MainMenuLinks,
+    ::testing::Values(
+        // item  up  down  left  right
+        ItemLinks{0, none, 1, none, 11, "Modem"}, ItemLinks{1, 0, 2, none, 12, "IPX Network"},
+        ItemLinks{2, 1, 3, none, 13, "Serial Cable"}, ItemLinks{3, 2, 4, none, 14, "2 players"},
+        ItemLinks{4, 3, 5, none, 14, "3 players"}, ItemLinks{5, 4, 6, none, 15, "4 players"},
+        ItemLinks{6, 5, 7, none, 17, "DeathMatch"}, ItemLinks{7, 6, 8, none, 18, "Cooperative"},
+        ItemLinks{8, 7, 9, none, 21, "Old DeathMatch"}, ItemLinks{9, 8, 10, none, 22, "No Monsters"},
+        ItemLinks{10, 9, 10, none, 23, "Timer"}, ItemLinks{11, 11, 12, 0, none, "Already connected"},
+        ItemLinks{12, 11, 13, 1, none, "Wait for call"}, ItemLinks{13, 12, 14, 2, none, "Call"},
+        ItemLinks{14, 13, 15, 3, none, "ZOLT or MORVANE"}, ItemLinks{15, 14, 16, 5, none, "ZOLT2 Map"},
+        ItemLinks{16, 15, 17, 6, none, "Tavir Map"}, ItemLinks{17, 16, 21, 6, 18, "COM Port 1"},
+        ItemLinks{18, 16, 21, 17, 19, "COM Port 2"}, ItemLinks{19, 16, 21, 18, 20, "COM Port 3"},
+        ItemLinks{20, 16, 21, 19, none, "COM Port 4"}, ItemLinks{21, 17, 22, 8, 24, "Skill"},
+        ItemLinks{22, 21, 23, 9, 24, "Respawn"}, ItemLinks{23, 22, 23, 10, 24, "Turbo"},
+        ItemLinks{24, 21, 23, 22, none, "WADs"}),
+    [](const auto& info) { return test_name(info.param.label); });
+
+// The other menus, each opened as a user opens it: the class picker after
+// a TAVIR map, the WAD list, the Name/Number entry. From every item, each
+// arrow key leaves the highlight where the design's links say.
+struct Place {
+    int x, y, width;
+};
+
+struct DialogMenu {
+    const char* name;
+    std::vector<KeyWord> open;  // from the main window
+    std::vector<KeyWord> close; // after the snapshot, back out and leave
+    std::vector<Place> items;
+    std::vector<ItemLinks> links;
+};
+
+void PrintTo(const DialogMenu& c, std::ostream* os) { *os << c.name; }
+
+// The item whose cells carry the highlight, -1 for none.
+int highlighted_item(const Screen& screen, const std::vector<Place>& items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Place& at = items[i];
+        bool all = true;
+        for (int x = at.x; x < at.x + at.width; ++x) all = all && screen[at.y * screen_cols + x].attr == 0x7F;
+        if (all) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class DialogMenuLinks : public InScratchDirectory, public ::testing::WithParamInterface<DialogMenu> {};
+
+TEST_P(DialogMenuLinks, LeadWhereTheDesignSays)
+{
+    const DialogMenu& m = GetParam();
+    write_file("MODEM.NUM", "Amy\r\n1\r\n\r\n");
+    for (const ItemLinks& from : m.links)
+        for (auto [key, to] : {std::pair{up, from.up}, {down, from.down}, {left, from.left}, {right, from.right}}) {
+            ScriptedPlatform p;
+            p.keys(m.open);
+            for (int i = 0; i < from.item; ++i) p.keys({down});
+            p.snapshot().keys({key}).snapshot().keys(m.close);
+            ASSERT_FALSE(run_scenario(p).script_ran_out) << m.name;
+            ASSERT_EQ(p.snapshots.size(), 2u);
+            std::string move = std::string(m.name) + ": " + key_name(key) + " from " + from.label;
+            ASSERT_EQ(highlighted_item(p.snapshots[0], m.items), from.item) << move << ": reached the item first";
+            EXPECT_EQ(highlighted_item(p.snapshots[1], m.items), to == none ? from.item : to) << move;
+            EXPECT_EQ(p.clicks_at_snapshot[1] - p.clicks_at_snapshot[0], to == none ? 0u : 1u) << move << ": clicks";
+        }
+}
+
+std::vector<Place> wad_rows()
+{
+    std::vector<Place> rows;
+    for (int i = 0; i < 14; ++i) rows.push_back({10, 4 + i, 60});
+    return rows;
+}
+
+std::vector<ItemLinks> wad_links()
+{
+    std::vector<ItemLinks> links;
+    static const char* const slots[] = {"slot 0", "slot 1", "slot 2", "slot 3", "slot 4", "slot 5", "slot 6",
+                                        "slot 7", "slot 8", "slot 9", "slot 10", "slot 11", "slot 12", "slot 13"};
+    for (int16_t i = 0; i < 14; ++i)
+        links.push_back({i, static_cast<int16_t>(i == 0 ? none : i - 1), static_cast<int16_t>(i == 13 ? none : i + 1), none, none, slots[i]});
+    return links;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogMenuLinks,
+    ::testing::Values(
+        DialogMenu{"select_class",
+                   MainWindowKeys().act(16).type("5").key(key::enter).keys(),
+                   {key::enter, key::esc},
+                   {{45, 10, 12}, {45, 11, 12}, {45, 12, 12}, {45, 13, 12}},
+                   // Left and Right both lead to Fighter.
+                   {{0, none, 1, 0, 0, "Fighter"}, {1, 0, 2, 0, 0, "Cleric"}, {2, 1, 3, 0, 0, "Mage"}, {3, 2, none, 0, 0, "Random"}}},
+        DialogMenu{"add_wadfiles", {key::f(3)}, {key::esc, key::esc}, wad_rows(), wad_links()},
+        DialogMenu{"name_number_entry", {key::f(2), key::f(1)}, {key::esc, key::esc, key::esc}, {{17, 12, 28}, {46, 12, 18}},
+                   {{0, none, 1, none, 1, "Name"}, {1, 0, none, 0, none, "Number"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {
     KeyWord key;
