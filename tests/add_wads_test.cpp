@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "files/settings.h"
 #include "support/main_window_keys.h"
 #include "support/scenario.h"
@@ -39,14 +41,33 @@ std::vector<KeyWord> operator+(std::vector<KeyWord> a, const std::vector<KeyWord
     return a;
 }
 
-TEST_F(AddWads, TypedNamesAreStoredInUpperCase)
+struct CaseCase {
+    const char* name;
+    const char* typed;
+    const char* stored;
+};
+
+void PrintTo(const CaseCase& c, std::ostream* os) { *os << c.typed; }
+
+class UpperCase : public AddWads, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(UpperCase, TypedNamesAreStoredInUpperCase)
 {
-    run(std::vector<KeyWord>{key::enter} + typing("c:\\wads\\fort.wad") + std::vector<KeyWord>{key::enter});
-    EXPECT_STREQ(settings.WadList[0], "C:\\WADS\\FORT.WAD");
+    const CaseCase& c = GetParam();
+    run(std::vector<KeyWord>{key::enter} + typing(c.typed) + std::vector<KeyWord>{key::enter});
+    EXPECT_STREQ(settings.WadList[0], c.stored);
     EXPECT_EQ(settings.numwads, 1);
-    EXPECT_EQ(row(0), "C:\\WADS\\FORT.WAD" + std::string(44, ' '));
+    EXPECT_EQ(row(0), c.stored + std::string(60 - std::strlen(c.stored), ' '));
     EXPECT_EQ(row_colours(p.snapshots.back().data(), 10, 4, 60), "0-59: 7F") << "highlighted while the list waits";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UpperCase,
+    ::testing::Values(CaseCase{"a_path", "c:\\wads\\fort.wad", "C:\\WADS\\FORT.WAD"},
+                      CaseCase{"every_letter", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                      // The characters beside the letters stay as they are.
+                      CaseCase{"neighbours_of_the_letters", "`@[_AZ{", "`@[_AZ"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddWads, EnterTwiceOnAnEmptySlotLeavesItEmpty)
 {

@@ -73,6 +73,67 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"names_without_the_option", [](Settings& s) { std::strcpy(s.WadList[0], "A.WAD"); }, "-altdeath\n-deathmatch\n\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The design's table whole where its conditions meet: every connection type
+// with every modem mode and a first and another COM port (3 players, the
+// number 555), and every game type with every kind of class.
+void connect(Settings& s, int16_t nettype, int16_t connection, int16_t comport)
+{
+    s.nettype = nettype, s.connection = connection, s.comport = comport, s.players = 3;
+    std::strcpy(s.phonenumber, "555");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connections, ResponseFile,
+    ::testing::Values(
+        ResponseCase{"modem_already_connected_com1", [](Settings& s) { connect(s, 0, 0, 1); }, "-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"modem_already_connected_com3", [](Settings& s) { connect(s, 0, 0, 3); }, "-altdeath\n-deathmatch\n-com3\n\n\n"},
+        ResponseCase{"modem_wait_for_call_com1", [](Settings& s) { connect(s, 0, 1, 1); }, "-altdeath\n-deathmatch\n-answer\n\n\n"},
+        ResponseCase{"modem_wait_for_call_com3", [](Settings& s) { connect(s, 0, 1, 3); }, "-altdeath\n-deathmatch\n-com3\n-answer\n\n\n"},
+        ResponseCase{"modem_call_com1", [](Settings& s) { connect(s, 0, 2, 1); }, "-altdeath\n-deathmatch\n-dial 555\n\n\n"},
+        ResponseCase{"modem_call_com3", [](Settings& s) { connect(s, 0, 2, 3); }, "-altdeath\n-deathmatch\n-com3\n-dial 555\n\n\n"},
+        ResponseCase{"ipx_already_connected_com1", [](Settings& s) { connect(s, 1, 0, 1); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_already_connected_com3", [](Settings& s) { connect(s, 1, 0, 3); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_wait_for_call_com1", [](Settings& s) { connect(s, 1, 1, 1); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_wait_for_call_com3", [](Settings& s) { connect(s, 1, 1, 3); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_call_com1", [](Settings& s) { connect(s, 1, 2, 1); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_call_com3", [](Settings& s) { connect(s, 1, 2, 3); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"serial_already_connected_com1", [](Settings& s) { connect(s, 2, 0, 1); }, "-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"serial_already_connected_com3", [](Settings& s) { connect(s, 2, 0, 3); }, "-altdeath\n-deathmatch\n-com3\n\n\n"},
+        ResponseCase{"serial_wait_for_call_com1", [](Settings& s) { connect(s, 2, 1, 1); }, "-altdeath\n-deathmatch\n-answer\n\n\n"},
+        ResponseCase{"serial_wait_for_call_com3", [](Settings& s) { connect(s, 2, 1, 3); }, "-altdeath\n-deathmatch\n-com3\n-answer\n\n\n"},
+        ResponseCase{"serial_call_com1", [](Settings& s) { connect(s, 2, 2, 1); }, "-altdeath\n-deathmatch\n-dial 555\n\n\n"},
+        ResponseCase{"serial_call_com3", [](Settings& s) { connect(s, 2, 2, 3); }, "-altdeath\n-deathmatch\n-com3\n-dial 555\n\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    GameTypes, ResponseFile,
+    ::testing::Values(
+        ResponseCase{"deathmatch_no_class", [](Settings& s) { s.gametype = 0, s.class_ = -1; }, "-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"deathmatch_fighter", [](Settings& s) { s.gametype = 0, s.class_ = 0; }, "-deathmatch\n-class 0\n\n\n"},
+        ResponseCase{"deathmatch_mage", [](Settings& s) { s.gametype = 0, s.class_ = 2; }, "-deathmatch\n-class 2\n\n\n"},
+        ResponseCase{"deathmatch_random", [](Settings& s) { s.gametype = 0, s.class_ = 3; }, "-deathmatch\n-randclass\n\n\n"},
+        ResponseCase{"deathmatch_beyond_random", [](Settings& s) { s.gametype = 0, s.class_ = 7; }, "-deathmatch\n-randclass\n\n\n"},
+        ResponseCase{"cooperative_no_class", [](Settings& s) { s.gametype = 1, s.class_ = -1; }, "\n\n"},
+        ResponseCase{"cooperative_fighter", [](Settings& s) { s.gametype = 1, s.class_ = 0; }, "-class 0\n\n\n"},
+        ResponseCase{"cooperative_mage", [](Settings& s) { s.gametype = 1, s.class_ = 2; }, "-class 2\n\n\n"},
+        ResponseCase{"cooperative_random", [](Settings& s) { s.gametype = 1, s.class_ = 3; }, "-randclass\n\n\n"},
+        ResponseCase{"cooperative_beyond_random", [](Settings& s) { s.gametype = 1, s.class_ = 7; }, "-randclass\n\n\n"},
+        ResponseCase{"old_deathmatch_no_class", [](Settings& s) { s.gametype = 2, s.class_ = -1; }, "-deathmatch\n\n\n"},
+        ResponseCase{"old_deathmatch_fighter", [](Settings& s) { s.gametype = 2, s.class_ = 0; }, "-deathmatch\n-class 0\n\n\n"},
+        ResponseCase{"old_deathmatch_mage", [](Settings& s) { s.gametype = 2, s.class_ = 2; }, "-deathmatch\n-class 2\n\n\n"},
+        ResponseCase{"old_deathmatch_random", [](Settings& s) { s.gametype = 2, s.class_ = 3; }, "-deathmatch\n-randclass\n\n\n"},
+        ResponseCase{"old_deathmatch_beyond_random", [](Settings& s) { s.gametype = 2, s.class_ = 7; }, "-deathmatch\n-randclass\n\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Warps, ResponseFile,
+    ::testing::Values(
+        ResponseCase{"no_warp_with_a_map", [](Settings& s) { s.warp_mode = 0, s.episode = 2, s.map = 5; }, "-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"zolt2_map", [](Settings& s) { s.warp_mode = 2, s.episode = 2, s.map = 7; }, "-warp 7\n-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"timer_and_turbo_off_keep_no_value", [](Settings& s) { s.timer = 15, s.turbo = 200; },
+                     "-altdeath\n-deathmatch\n\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class Start : public InScratchDirectory {
 protected:
     void make_program(const char* name) { write_file(name, "#!/bin/sh\n"); }

@@ -125,6 +125,37 @@ TEST_F(PhoneBookDialog, EnterCopiesTheDialableCharactersAndSetsCall)
     EXPECT_EQ(layer_depth(), 0);
 }
 
+// Only the digits, "#", "*" and "," (a dialling pause) are dialled, at most
+// 15 of them; the characters beside each of them in the code table are not.
+struct DialCase {
+    const char* name;
+    const char* number; // as the book holds it
+    const char* dialled; // "" nothing, and the number to call stays
+};
+
+void PrintTo(const DialCase& c, std::ostream* os) { *os << c.number; }
+
+class Dialable : public PhoneBookDialog, public ::testing::WithParamInterface<DialCase> {};
+
+TEST_P(Dialable, CharactersAreTakenAndNoOthers)
+{
+    const DialCase& c = GetParam();
+    write_file("MODEM.NUM", std::string("Amy\r\n") + c.number + "\r\n\r\n");
+    run({key::f(2), key::enter});
+    bool any = *c.dialled != '\0';
+    EXPECT_STREQ(settings.phonenumber, any ? c.dialled : "0");
+    EXPECT_EQ(settings.connection, any ? 2 : 1) << (any ? "Call: is chosen" : "nothing to dial changes nothing");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, Dialable,
+    ::testing::Values(DialCase{"every_digit", "0123456789", "0123456789"},
+                      DialCase{"pause_tone_and_star", "9,9#9*9", "9,9#9*9"},
+                      DialCase{"punctuation_dropped", "(1) 2-3 *4,#", "123*4,#"},
+                      DialCase{"neighbours_of_the_dialable", "/:\"$)+-.", ""},
+                      DialCase{"fifteen_at_the_most", "1234567890,#*12345", "1234567890,#*12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhoneBookDialog, TheHighlightComesBackWhereF2WasPressed)
 {
     write_file("MODEM.NUM", "Alice\r\n1\r\n\r\n");
@@ -233,16 +264,20 @@ TEST_F(PhoneBookDialog, F10WithBothFieldsEmptyWritesNothing)
 TEST_F(PhoneBookDialog, F10WithOneFieldEmptyOrBlankIsRefused)
 {
     write_file("MODEM.NUM", "Amy\r\n1\r\n\r\n");
-    for (const char* number : {"", "   "}) {
+    // The number empty or blank, and the name.
+    for (auto [name, number] : {std::pair{"Q", ""}, {"Q", "   "}, {"", "7"}, {"   ", "7"}}) {
         p = ScriptedPlatform{};
-        std::vector<KeyWord> keys = {key::f(2), key::f(1), key::enter, typed('Q'), key::enter, key::right, key::enter};
+        std::vector<KeyWord> keys = {key::f(2), key::f(1), key::enter};
+        for (const char* c = name; *c; ++c) keys.push_back(typed(*c));
+        keys.insert(keys.end(), {key::enter, key::right, key::enter});
         for (const char* c = number; *c; ++c) keys.push_back(typed(*c));
         keys.push_back(key::enter);
         keys.push_back(key::f(10));
         run(keys);
-        EXPECT_EQ(read_file("MODEM.NUM"), "Amy\r\n1\r\n\r\n");
-        EXPECT_EQ(p.clicks[p.clicks_at_snapshot.back() - 1], (Click{2500, 3})) << "the error tone after F10's click";
-        EXPECT_EQ(region_text(last().data(), 18, 10, 4, 1), "Name") << "the entry window stays open";
+        std::string entry = std::string("name \"") + name + "\", number \"" + number + "\"";
+        EXPECT_EQ(read_file("MODEM.NUM"), "Amy\r\n1\r\n\r\n") << entry;
+        EXPECT_EQ(p.clicks[p.clicks_at_snapshot.back() - 1], (Click{2500, 3})) << entry << ": the error tone after F10's click";
+        EXPECT_EQ(region_text(last().data(), 18, 10, 4, 1), "Name") << entry << ": the entry window stays open";
     }
 }
 
