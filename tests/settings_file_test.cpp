@@ -266,6 +266,27 @@ TEST_F(SettingsFile, AReadOnlyOrMissingFileLeavesTheDefaults)
     EXPECT_STREQ(settings.ser_exe, "linkdrv.exe");
 }
 
+// The player's own chain of links, with relative hops, and the phone book
+// reached through a link into another folder: read and saved through, every
+// link still a link.
+TEST_F(SettingsFile, AreReadAndSavedThroughThePlayersOwnChainOfLinks)
+{
+    ASSERT_EQ(mkdir("links", 0755), 0);
+    ASSERT_EQ(mkdir("real", 0755), 0);
+    write_file("real/bb.cfg", settings_text({{"players", "3"}}));
+    ASSERT_EQ(symlink("../real/./bb.cfg", "links/settings"), 0);
+    ASSERT_EQ(symlink("links/settings", "CM.CFG"), 0);
+    load_settings();
+    EXPECT_EQ(settings.players, 3) << "read through the chain";
+    settings.players = 4;
+    save_settings();
+    EXPECT_EQ(read_file("real/bb.cfg"), crlf(settings_text({{"players", "4"}})));
+    char target[64] = {};
+    EXPECT_EQ(readlink("CM.CFG", target, sizeof target - 1), 14) << "CM.CFG is still a link";
+    EXPECT_STREQ(target, "links/settings");
+    EXPECT_EQ(readlink("links/settings", target, sizeof target - 1), 16) << "and so is the next hop";
+}
+
 class FailedSave : public InScratchDirectory {};
 
 TEST_F(FailedSave, ADirectoryInThePlaceOfTheFileStopsWithTheMessage)

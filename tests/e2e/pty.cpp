@@ -10,13 +10,15 @@
 #include <thread>
 #include <unistd.h>
 
-PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int width, int height)
+PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int width, int height,
+                       const std::string& dir)
 {
     struct winsize size {};
     size.ws_col = static_cast<unsigned short>(width);
     size.ws_row = static_cast<unsigned short>(height);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -70,6 +72,14 @@ std::string PtyProgram::read_for(int ms)
         if (n <= 0) break;
         out.append(buf, static_cast<size_t>(n));
     }
+    return out;
+}
+
+std::string PtyProgram::read_until(const std::string& needle, int ms)
+{
+    std::string out;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (out.find(needle) == std::string::npos && std::chrono::steady_clock::now() < until) out += read_for(20);
     return out;
 }
 

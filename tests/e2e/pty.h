@@ -7,7 +7,9 @@
 
 class PtyProgram {
 public:
-    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int width = 80, int height = 25);
+    // Runs `argv` in the directory `dir` (the test's own when empty).
+    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int width = 80, int height = 25,
+               const std::string& dir = "");
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -17,6 +19,9 @@ public:
     void write_without_waiting(const std::string& bytes);
     // What the program wrote, read for `ms` milliseconds.
     std::string read_for(int ms);
+    // What the program wrote, read until it holds `needle` or `ms`
+    // milliseconds have passed.
+    std::string read_until(const std::string& needle, int ms);
     // Waits for the program to end; returns its wait status, or -1 after `ms`.
     int wait(int ms);
     // The same, without reading what the program sends meanwhile.

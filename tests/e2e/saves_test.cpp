@@ -233,3 +233,116 @@ const SaveCase save_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Setups, Saves, ::testing::ValuesIn(save_cases), [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Every way of saving makes its new content durable before the file is in
+// place: a new file is synced before it is renamed over the old one (and the
+// directory after), a rewrite in place before the file is closed. What the
+// launcher asks of the kernel is read from strace, since no file on disk can
+// show a missing sync.
+struct SyncCase {
+    const char* name;
+    std::function<void(const std::string& dir)> lay_out;
+    std::vector<std::string> keys; // written one after another
+    const char* file;              // the file saved
+    bool in_place;    // rewritten in place, else replaced
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+class Syncs : public InE2eDirectory, public ::testing::WithParamInterface<SyncCase> {};
+
+// The trace's lines of one process, without the process number.
+std::vector<std::string> trace_lines(const std::string& trace)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        size_t blank = line.find_first_of(' ');
+        lines.push_back(blank == std::string::npos ? line : line.substr(line.find_first_not_of(' ', blank)));
+    }
+    return lines;
+}
+
+// The first line at or after `from` that begins with `call` and holds
+// `part`; -1 if none.
+int find_call(const std::vector<std::string>& lines, int from, const std::string& call, const std::string& part)
+{
+    for (int i = from < 0 ? 0 : from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].rfind(call, 0) == 0 && lines[i].find(part) != std::string::npos) return i;
+    return -1;
+}
+
+std::string fd_opened(const std::string& line) { return line.substr(line.rfind("= ") + 2); }
+
+// The openat of `name` (its quoted start) whose file descriptor is then
+// written with pwrite64 before it is closed: the save, not a read.
+int opened_for_the_save(const std::vector<std::string>& lines, const std::string& name)
+{
+    for (int open = find_call(lines, 0, "openat(", name); open >= 0; open = find_call(lines, open + 1, "openat(", name)) {
+        std::string fd = fd_opened(lines[open]);
+        int written = find_call(lines, open, "pwrite64(" + fd + ",", "");
+        int closed = find_call(lines, open, "close(" + fd + ")", "");
+        if (written >= 0 && (closed < 0 || written < closed)) return open;
+    }
+    return -1;
+}
+
+TEST_P(Syncs, BeforeTheNewContentIsInPlace)
+{
+    const SyncCase& c = GetParam();
+    if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace is missing, or may not trace here";
+    c.lay_out(dir);
+    PtyProgram program({"/bin/sh", "-c",
+                        "cd '" + dir + "' && exec strace -f -o trace.txt -e "
+                        "trace=openat,pwrite64,write,ftruncate,fsync,fdatasync,close,rename,renameat,renameat2 '" + binary() + "'"},
+                       {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    ASSERT_THAT(program.read_until("Battlebroker! v1.4", 3000), HasSubstr("Battlebroker! v1.4"));
+    for (const std::string& k : c.keys) {
+        program.write(k);
+        program.read_for(100);
+    }
+    EXPECT_EQ(program.wait(3000), 0) << "the launcher ended at once, with status 0";
+    std::vector<std::string> t = trace_lines(read("trace.txt"));
+    std::string name = std::string("\"") + c.file + (c.in_place ? "\"" : ".");
+    int open = opened_for_the_save(t, name);
+    ASSERT_GE(open, 0) << (c.in_place ? "the file opened and written over: " : "a new file made beside it and written: ") << c.file;
+    std::string fd = fd_opened(t[open]);
+    int written = find_call(t, open, "pwrite64(" + fd + ",", "");
+    int sync = find_call(t, written, "fsync(" + fd + ")", "");
+    int closed = find_call(t, written, "close(" + fd + ")", "");
+    EXPECT_GT(sync, written) << "synced after its content is written";
+    EXPECT_LT(sync, closed) << "and before it is closed";
+    if (c.in_place) return;
+    int renamed = find_call(t, open, "renameat(", std::string("\"") + c.file + "\")");
+    ASSERT_GE(renamed, 0) << "the new file renamed over " << c.file;
+    EXPECT_LT(sync, renamed) << "synced before it is renamed into place";
+    int directory = find_call(t, renamed, "openat(", "\".\", O_RDONLY");
+    ASSERT_GE(directory, 0) << "the directory opened after the rename";
+    EXPECT_THAT(t[directory], HasSubstr("O_DIRECTORY"));
+    EXPECT_GT(find_call(t, directory, "fsync(" + fd_opened(t[directory]) + ")", ""), directory) << "and synced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Syncs,
+    ::testing::Values(
+        SyncCase{"settings_replaced", [](const std::string& d) { write_path(d + "/CM.CFG", settings_lf()); }, {esc}, "CM.CFG",
+                 false},
+        SyncCase{"settings_rewritten_in_place",
+                 [](const std::string& d) {
+                     write_path(d + "/CM.CFG", settings_lf());
+                     fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
+                 },
+                 {esc}, "CM.CFG", true},
+        SyncCase{"phone_book_replaced", [](const std::string& d) { write_path(d + "/MODEM.NUM", "Amy\n1\n\n"); },
+                 {"\x1bOQ", "\x1bOP", "\rZed\r\x1b[C\r7\r", "\x1b[21~", esc, esc}, "MODEM.NUM", false},
+        SyncCase{"response_file",
+                 [](const std::string& d) {
+                     write_path(d + "/linkdrv.exe", "#!/bin/sh\n");
+                     fs::permissions(d + "/linkdrv.exe", fs::perms::owner_all);
+                 },
+                 {"\x1b[21~"}, "bb$$$.tmp", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -178,7 +178,7 @@ TEST_F(Setups, AFileSizeLimitReachedDuringTheSaveLeavesTheOldFileAndNoTemporaryO
 
 TEST_F(Setups, ATerminalThatStoppedReadingCannotKeepTheLauncherFromEnding)
 {
-    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"}, 80, 25, dir);
     program.read_for(600);
     // Keys that each redraw, and nobody reads what the launcher sends, until
     // it is stuck in a write.

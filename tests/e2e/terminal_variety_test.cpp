@@ -20,7 +20,7 @@ using Variety = InE2eDirectory;
 
 TEST_F(Variety, OutsideUtf8TheScreenIsPlainBytesAndLineDrawing)
 {
-    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C", "LANG=C"});
+    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C", "LANG=C"}, 80, 25, dir);
     std::string out = program.read_for(600);
     ASSERT_THAT(out, HasSubstr("Battlebroker! v1.4"));
     for (unsigned char c : out) ASSERT_LT(c, 0x80) << "a byte outside ASCII";
@@ -40,7 +40,7 @@ TEST_F(Variety, WithoutATerminalTheLauncherSaysSoAndWritesNothingElse)
 
 TEST_F(Variety, AnUnknownTerminalTypeIsNamedAndNothingIsDrawn)
 {
-    PtyProgram program({binary()}, {"TERM=no-such-terminal"});
+    PtyProgram program({binary()}, {"TERM=no-such-terminal"}, 80, 25, dir);
     std::string out = program.read_for(500);
     EXPECT_EQ(out, "battlebroker: cannot use the terminal type \"no-such-terminal\".\r\n");
     int status = program.wait(3000);
@@ -49,7 +49,7 @@ TEST_F(Variety, AnUnknownTerminalTypeIsNamedAndNothingIsDrawn)
 
 TEST_F(Variety, OnceTheScreenHasSettledNothingMoreIsSent)
 {
-    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    PtyProgram program({binary()}, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"}, 80, 25, dir);
     ASSERT_THAT(program.read_for(600), HasSubstr("Battlebroker! v1.4"));
     program.write("\x1b[B");
     ASSERT_FALSE(program.read_for(300).empty());
