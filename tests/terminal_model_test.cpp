@@ -120,7 +120,9 @@ TerminalEntry entry_of(const char* type)
 
 const std::vector<KeyWord> tour = {key::down, key::up,   key::right, key::enter, key::left, key::down, key::down, key::down,
                                    key::down, key::down, key::down, key::down, key::down, key::down, key::down, key::enter,
-                                   typed('1'), typed('5'), key::enter, key::f(3),  key::down, key::esc,  key::enter};
+                                   typed('1'), typed('5'), key::enter, key::f(3),  key::down, key::esc,  key::enter,
+                                   // The message of a missing phone book, on the bottom row from its second column.
+                                   key::f(2), typed('x')};
 
 TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestBytes)
 {
@@ -151,6 +153,42 @@ TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestB
             model::fewest_bytes(before, g, f > 0, &how);
             return how;
         }();
+    }
+}
+
+// A cell written at any column, from a cursor at any other, lands where it
+// should, and the cursor goes back: the moves along a row (by one, by a
+// count, to a column, a carriage return to the first) each end where they
+// are meant to, as they do without the short moves.
+TEST(EncoderThroughTheModel, EveryColumnIsReachedFromEveryOther)
+{
+    const int columns[] = {0, 1, 2, 3, 8, 9, 10, 11, 40, 70, 71, 78, 79};
+    for (bool short_moves : {true, false}) {
+        TerminalEntry entry = entry_of("xterm-256color");
+        TerminalStrings& s = entry.output;
+        if (!short_moves) s.cuf = s.cub = s.hpa = s.cuf1 = s.cub1 = s.cr = {};
+        for (int from : columns)
+            for (int to : columns) {
+                if (to == from) continue;
+                ByteSink sink;
+                sink.drain = keep;
+                Encoder e;
+                encoder_start(e, s, sink);
+                model::Terminal t;
+                Screen screen;
+                screen.fill(Cell{' ', 0x07});
+                for (int frame = 0; frame < 2; ++frame) {
+                    if (frame == 1) screen[5 * screen_cols + to] = Cell{'X', 0x07};
+                    sent.clear();
+                    encode_frame(e, screen.data(), from + 1, 6, 80, 25);
+                    model::apply(t, sent);
+                }
+                std::string move = std::string(short_moves ? "" : "without the short moves, ") + "X at column " + std::to_string(to) +
+                                   " from column " + std::to_string(from) + " (0-based), sent " + visible_bytes(sent);
+                EXPECT_EQ(t.screen[5 * 80 + to].glyph, U'X') << move;
+                EXPECT_EQ(t.col, from) << move << ": the cursor back where it was";
+                EXPECT_EQ(t.row, 5) << move;
+            }
     }
 }
 

@@ -547,21 +547,27 @@ void move_into(Encoder& e, const PlanState& st, int32_t k, int j)
     if (cost < unreachable) add_state(j, j, st.pen, st.cost + cost, k, Op::move, j, 0);
 }
 
-// From a state whose cursor is elsewhere: to the cell if it is wrong, else
-// past it to the next wrong one; a right cell before that one, at the start
-// of its row or just before it, may be moved to and printed again on the
-// way, where that is cheaper than the move.
-void reach(Encoder& e, int i, int32_t k)
+// Past the right cells from `i` to the next wrong one; a right cell before
+// that one, at the start of its row or just before it, may be moved to and
+// printed again on the way, where that is cheaper than the move.
+void pass_right_cells(Encoder& e, const PlanState& st, int32_t k, int i)
 {
-    PlanState st = plan.states[k];
-    if (plan.wrong[i]) return move_into(e, st, k, i);
     int w = plan.next_wrong[i];
     add_state(w, st.cur, st.pen, st.cost, k, Op::skip, i, 0);
     if (w == screen_cells) return;
     int row_start = w - w % screen_cols;
     if (row_start >= i && row_start < w - 8) move_into(e, st, k, row_start);
     for (int j = w - 8 > i ? w - 8 : i; j < w; ++j)
-        if (j >= row_start) move_into(e, st, k, j);
+        if (j >= row_start && j != st.cur) move_into(e, st, k, j);
+}
+
+// From a state whose cursor is elsewhere: to the cell if it is wrong, else
+// past it.
+void reach(Encoder& e, int i, int32_t k)
+{
+    PlanState st = plan.states[k];
+    if (plan.wrong[i]) return move_into(e, st, k, i);
+    pass_right_cells(e, st, k, i);
 }
 
 // From a state whose cursor is at the cell: past it if it is right, or
@@ -575,7 +581,7 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
     // A right cell is printed again only on the way to a wrong one close by
     // in its row: further on, a move is always as cheap.
     bool reprint = plan.wrong[i] || (plan.next_wrong[i] < row_end && plan.next_wrong[i] - i <= 8);
-    if (!plan.wrong[i]) add_state(plan.next_wrong[i], i, st.pen, st.cost, k, Op::skip, i, 0);
+    if (!plan.wrong[i]) pass_right_cells(e, st, k, i);
     int pens[4];
     int n = is_blank(c.ch) ? blank_pens(e, st.pen, i, cells, pens, false) : 0;
     if (!is_blank(c.ch)) pens[n++] = plan.cell_pen[i];
