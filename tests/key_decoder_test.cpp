@@ -116,4 +116,50 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseCase{"the urxvt form is dropped", "\033[0;5;5Mx", true, Decoded::dropped, 8, {}}),
     [](const auto& info) { return test_name(info.param.what); });
 
+// Where a report falls on the 80x25 screen: its terminal cell, 1-based, less
+// the screen's place on the terminal, and only the cells of the screen.
+struct MouseCellCase {
+    const char* what;
+    MouseReport report;
+    int off_x, off_y;
+    bool taken;
+    MouseEvent event;
+};
+
+void PrintTo(const MouseCellCase& c, std::ostream* os) { *os << c.what; }
+
+class MouseCell : public ::testing::TestWithParam<MouseCellCase> {};
+
+TEST_P(MouseCell, IsTheScreenCellUnderIt)
+{
+    const MouseCellCase& c = GetParam();
+    MouseEvent got{MouseAction::other, -1, -1};
+    ASSERT_EQ(mouse_on_screen(c.report, c.off_x, c.off_y, got), c.taken);
+    if (!c.taken) return;
+    EXPECT_EQ(static_cast<int>(got.action), static_cast<int>(c.event.action));
+    EXPECT_EQ(got.x, c.event.x) << "column, 0-based";
+    EXPECT_EQ(got.y, c.event.y) << "row, 0-based";
+}
+
+constexpr MouseEvent none{MouseAction::other, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, MouseCell,
+    ::testing::Values(MouseCellCase{"first cell", {0, false, 1, 1}, 0, 0, true, {MouseAction::press, 0, 0}},
+                      MouseCellCase{"last cell", {0, false, 80, 25}, 0, 0, true, {MouseAction::press, 79, 24}},
+                      MouseCellCase{"just left of F10=Go", {0, false, 56, 22}, 0, 0, true, {MouseAction::press, 55, 21}},
+                      MouseCellCase{"right of the screen", {0, false, 81, 5}, 0, 0, false, none},
+                      MouseCellCase{"below the screen", {0, false, 5, 26}, 0, 0, false, none},
+                      MouseCellCase{"centred first cell", {0, false, 11, 4}, 10, 3, true, {MouseAction::press, 0, 0}},
+                      MouseCellCase{"centred last cell", {0, false, 90, 28}, 10, 3, true, {MouseAction::press, 79, 24}},
+                      MouseCellCase{"left of a centred screen", {0, false, 10, 10}, 10, 3, false, none},
+                      MouseCellCase{"above a centred screen", {0, false, 20, 3}, 10, 3, false, none},
+                      MouseCellCase{"right of a centred screen", {0, false, 91, 10}, 10, 3, false, none},
+                      MouseCellCase{"wheel up", {64, false, 30, 8}, 0, 0, true, {MouseAction::wheel_up, 29, 7}},
+                      MouseCellCase{"wheel down", {65, false, 30, 8}, 0, 0, true, {MouseAction::wheel_down, 29, 7}},
+                      MouseCellCase{"release", {0, true, 30, 8}, 0, 0, false, none},
+                      MouseCellCase{"motion with the button down", {32, false, 30, 8}, 0, 0, false, none},
+                      MouseCellCase{"right button", {2, false, 30, 8}, 0, 0, false, none}),
+    [](const auto& info) { return test_name(info.param.what); });
+
 } // namespace

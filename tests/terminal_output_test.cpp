@@ -68,6 +68,21 @@ TEST(Colours, EachPcColourHasItsNearestPaletteEntry)
     EXPECT_EQ(terminal_colour(ColourMode::ansi8, 9), 4);
 }
 
+// Every PC colour by its ANSI number: black, red, green, yellow (the PC's
+// brown), blue, magenta, cyan, white, and each bright one eight on; eight
+// colours have the dark ones alone.
+TEST(Colours, EveryPcColourHasItsAnsiColour)
+{
+    static const char* const names[16] = {"black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey",
+                                          "dark grey", "light blue", "light green", "light cyan", "light red",
+                                          "light magenta", "yellow", "white"};
+    const short ansi16[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int pc = 0; pc < 16; ++pc) {
+        EXPECT_EQ(terminal_colour(ColourMode::ansi16, pc), ansi16[pc]) << names[pc] << " on 16 colours";
+        EXPECT_EQ(terminal_colour(ColourMode::ansi8, pc), ansi16[pc] & 7) << names[pc] << " on 8 colours";
+    }
+}
+
 struct FormatCase {
     const char* name;
     const char* cap;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "screen/cell.h"
+
 namespace {
 
 constexpr uint8_t esc_byte = 0x1B;
@@ -172,4 +174,16 @@ DecodeResult decode_key(const KeyDecoder& d, const uint8_t* bytes, size_t n, boo
     if (best) return {Decoded::key, best->length, pc_key_for_named(best->key, extended)};
     if (bytes[0] == esc_byte) return after_escape(bytes, n, final);
     return character(d, bytes, n, final);
+}
+
+bool mouse_on_screen(const MouseReport& r, int off_x, int off_y, MouseEvent& event)
+{
+    if (r.release || (r.button & 32)) return false;
+    MouseAction action = r.button == 0 ? MouseAction::press : r.button == 64 ? MouseAction::wheel_up
+                                                            : r.button == 65 ? MouseAction::wheel_down
+                                                                             : MouseAction::other;
+    int x = r.col - 1 - off_x, y = r.row - 1 - off_y;
+    if (action == MouseAction::other || x < 0 || x >= screen_cols || y < 0 || y >= screen_rows) return false;
+    event = {action, static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return true;
 }

@@ -66,3 +66,10 @@ struct DecodeResult {
 // sequence is taken as it stands. `extended` asks for the extended-keyboard
 // words.
 DecodeResult decode_key(const KeyDecoder& d, const uint8_t* bytes, size_t n, bool final, bool extended);
+
+// The cell of the 80x25 screen, 0-based, that a report falls on, where the
+// screen's first cell stands `off_x` columns and `off_y` rows into the
+// terminal, and what it is: a press of the left button or a turn of the
+// wheel. False for anything else: a release, motion, another button, a
+// cell beside the screen.
+bool mouse_on_screen(const MouseReport& r, int off_x, int off_y, MouseEvent& event);

@@ -98,18 +98,12 @@ void consume_input(size_t n)
     term.input_length -= n;
 }
 
-// A click of the left button or a turn of the wheel, on a cell of the
-// 80x25 screen where it stands on the terminal; anything else is let go.
+// A click of the left button or a turn of the wheel on a cell of the 80x25
+// screen, where it stands on the terminal, while it is shown; anything else
+// is let go.
 bool take_mouse(const MouseReport& r)
 {
-    if (r.release || (r.button & 32) || term.encoder.too_small) return false;
-    MouseAction action = r.button == 0 ? MouseAction::press : r.button == 64 ? MouseAction::wheel_up
-                                                            : r.button == 65 ? MouseAction::wheel_down
-                                                                             : MouseAction::other;
-    int x = r.col - 1 - term.encoder.off_x, y = r.row - 1 - term.encoder.off_y;
-    if (action == MouseAction::other || x < 0 || x >= screen_cols || y < 0 || y >= screen_rows) return false;
-    term.mouse = {action, static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return true;
+    return !term.encoder.too_small && mouse_on_screen(r, term.encoder.off_x, term.encoder.off_y, term.mouse);
 }
 
 int escape_delay_from_environment()

@@ -63,6 +63,21 @@ TEST_F(Mouse, AClickOnGoStartsTheDriverWithTheMouseModeOff)
     EXPECT_LT(off, driver) << "the mouse mode is off before the driver runs";
 }
 
+// The cells on either side of a label's first and last: "F10=Go!" takes
+// columns 56 to 62 of row 21.
+TEST_F(Mouse, AClickBesideALabelDoesNothingAndOnItsEdgeActs)
+{
+    write("linkdrv.exe", "#!/bin/sh\necho DRIVER STARTED\n");
+    chmod((dir + "/linkdrv.exe").c_str(), 0755);
+    auto p = start();
+    p->write(click(55, 21));
+    p->write(click(63, 21));
+    EXPECT_THAT(p->read_for(300), Not(HasSubstr("DRIVER STARTED"))) << "a click beside the label";
+    p->write(click(62, 21));
+    EXPECT_THAT(p->read_until("DRIVER STARTED", 2000), HasSubstr("DRIVER STARTED")) << "a click on its last cell";
+    EXPECT_EQ(p->wait(2000), 0);
+}
+
 TEST_F(Mouse, AClickOnAPhoneBookRowAndOnItAgainDialsIt)
 {
     write("MODEM.NUM", "Amy\r\n111\r\n\r\nBob\r\n222\r\n\r\n");
