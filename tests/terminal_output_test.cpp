@@ -156,6 +156,20 @@ TEST(StripPadding, RemovesTheMarksAndCountsWhatMustBeWaited)
     EXPECT_STREQ(out, "costs $<x> nothing") << "not a padding mark";
 }
 
+// A delay is filled with as many characters as the line sends in it, ten
+// bits a character: never fewer, so a slow terminal gets its time.
+TEST(PadCharacters, FillTheDelayAtTheLinesSpeed)
+{
+    struct Delay {
+        int ms;
+        long baud;
+        int characters;
+    };
+    for (const Delay& d : {Delay{50, 9600, 48}, Delay{5, 9600, 5}, Delay{1, 9600, 1}, Delay{200, 300, 6}, Delay{3, 300, 1},
+                           Delay{10, 19200, 20}, Delay{6, 38400, 24}, Delay{100, 1200, 12}, Delay{7, 2400, 2}})
+        EXPECT_EQ(pad_characters(d.ms, d.baud), d.characters) << d.ms << " ms at " << d.baud << " baud";
+}
+
 // ---- the encoder ----
 
 TerminalStrings xterm_strings()

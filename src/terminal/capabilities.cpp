@@ -72,7 +72,7 @@ void read_string(const char* name, CapString& to, const Padding& padding)
     if (padding.waits)
         to.wait_ms = static_cast<uint16_t>(delay);
     else
-        to.pad_bytes = static_cast<uint16_t>(delay * padding.baud / 10000 + 1);
+        to.pad_bytes = static_cast<uint16_t>(pad_characters(delay, padding.baud));
 }
 
 // The parameterised strings the encoder uses are formatted here without the

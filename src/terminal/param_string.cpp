@@ -215,3 +215,10 @@ int strip_padding(const char* cap, char* out, size_t size, bool normal_delays)
     if (size > 0) out[used] = '\0';
     return delay;
 }
+
+int pad_characters(int delay_ms, long baud)
+{
+    // delay_ms * baud bits in a thousand milliseconds, ten a character.
+    long characters = (static_cast<long>(delay_ms) * baud + 9999) / 10000;
+    return characters < 1 ? 1 : characters > 60000 ? 60000 : static_cast<int>(characters);
+}

@@ -18,3 +18,7 @@ int format_param(const char* cap, const int* params, int count, char* out, size_
 // without flow control, at or above its padding baud rate). Proportional
 // marks ("*") count once.
 int strip_padding(const char* cap, char* out, size_t size, bool normal_delays);
+
+// The pad characters that fill a delay of `delay_ms` milliseconds on a line
+// of `baud` bits a second, ten bits a character, rounded up; at least one.
+int pad_characters(int delay_ms, long baud);

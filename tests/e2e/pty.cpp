@@ -85,6 +85,14 @@ std::string PtyProgram::read_until(const std::string& needle, int ms)
 
 int PtyProgram::wait(int ms) { return wait_until_ended(ms, true); }
 
+// Both sides of a pseudo-terminal share one set of modes.
+struct termios PtyProgram::modes() const
+{
+    struct termios t {};
+    tcgetattr(master_, &t);
+    return t;
+}
+
 int PtyProgram::wait_until_ended(int ms, bool drain)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <termios.h>
 #include <vector>
 
 class PtyProgram {
@@ -27,6 +28,8 @@ public:
     // The same, without reading what the program sends meanwhile.
     int wait_without_reading(int ms);
     int pid() const { return pid_; }
+    // The terminal's modes as the program has set them.
+    struct termios modes() const;
 
 private:
     int wait_until_ended(int ms, bool drain);

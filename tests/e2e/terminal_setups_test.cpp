@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <pty.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -102,6 +103,52 @@ long cpu_ticks(int pid)
     for (int i = 3; fields >> f && i <= 15; ++i)
         if (i >= 14) ticks += std::atol(f.c_str());
     return ticks;
+}
+
+// The modes a new pseudo-terminal starts with, as the launcher's did.
+struct termios fresh_pty_modes()
+{
+    int master = -1, slave = -1;
+    struct termios t {};
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) tcgetattr(slave, &t);
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+    return t;
+}
+
+// While the launcher runs the terminal is a full-screen program's: every
+// key as it is typed, eight bits, nothing echoed or translated, no flow
+// control taking Ctrl-S and Ctrl-Q; the keys that signal keep their
+// signals. Afterwards it is as it was.
+TEST_F(Setups, TheTerminalHasAFullScreenProgramsModesAndThenItsOwn)
+{
+    auto program = in_shell("exec '" + binary() + "'");
+    struct termios before = fresh_pty_modes();
+    ASSERT_THAT(program->read_until("Battlebroker! v1.4", 3000), HasSubstr("Battlebroker! v1.4"));
+    struct termios t = program->modes();
+    struct Flag {
+        const char* name;
+        tcflag_t flags, bit;
+        bool on;
+    };
+    for (const Flag& f : {Flag{"ICANON", t.c_lflag, ICANON, false}, Flag{"ECHO", t.c_lflag, ECHO, false},
+                          Flag{"ECHONL", t.c_lflag, ECHONL, false}, Flag{"IEXTEN", t.c_lflag, IEXTEN, false},
+                          Flag{"ISIG", t.c_lflag, ISIG, true}, Flag{"IXON", t.c_iflag, IXON, false},
+                          Flag{"ICRNL", t.c_iflag, ICRNL, false}, Flag{"INLCR", t.c_iflag, INLCR, false},
+                          Flag{"IGNCR", t.c_iflag, IGNCR, false}, Flag{"ISTRIP", t.c_iflag, ISTRIP, false},
+                          Flag{"BRKINT", t.c_iflag, BRKINT, false}, Flag{"PARMRK", t.c_iflag, PARMRK, false},
+                          Flag{"ONLCR", t.c_oflag, ONLCR, false}})
+        EXPECT_EQ((f.flags & f.bit) != 0, f.on) << f.name << " is " << (f.on ? "on" : "off") << " while the launcher runs";
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8)) << "eight-bit characters";
+    EXPECT_EQ(t.c_cc[VMIN], 1) << "a read waits for one key";
+    EXPECT_EQ(t.c_cc[VTIME], 0) << "and no longer";
+    program->write("\x1b");
+    EXPECT_EQ(exit_code(program->wait(3000)), 0);
+    struct termios after = program->modes();
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << "given back as it was";
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
 }
 
 TEST_F(Setups, InputLeftNonBlockingIsReadBlockingAndGivenBackAsItWas)
