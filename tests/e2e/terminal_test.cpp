@@ -114,6 +114,12 @@ TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
     EXPECT_EQ(tmux.text()[cursor_before.second].substr(cursor_before.first, 6), "EXIT 0")
         << "the cursor came back to where it was";
     EXPECT_EQ(read("stty.after"), read("stty.before"));
+    // The last bytes of the way out reached the terminal: its own screen,
+    // the cursor shown, the keypad and the mouse given back.
+    EXPECT_FALSE(tmux.alternate_screen());
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1") << "the cursor is shown";
+    EXPECT_EQ(tmux.format("#{keypad_cursor_flag}"), "0") << "keypad mode is off";
+    EXPECT_EQ(tmux.format("#{mouse_any_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"), "000") << "the mouse is given back";
 }
 
 TEST_F(RealTerminal, F10StartsTheDriverInTheLaunchersPlaceOnANormalTerminal)
