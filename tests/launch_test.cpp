@@ -1,6 +1,7 @@
 // The response file and the start of the next program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -185,6 +186,20 @@ TEST_F(Start, F1StartsTheFirstGameFound)
     p.keys({key::f(1)});
     EXPECT_EQ(run_scenario(p).status, 0);
     EXPECT_EQ(p.started_argv, (std::vector<std::string>{"ZOLT2.EXE", "@bb$$$.tmp"}));
+}
+
+// The four games in their order, each the first one present in turn.
+TEST_F(Start, F1TakesTheGamesInTheirOrder)
+{
+    const char* games[] = {"TAVIR.EXE", "MORVANE.EXE", "ZOLT2.EXE", "ZOLT.EXE"};
+    for (const char* g : games) make_program(g);
+    for (const char* first : games) {
+        ScriptedPlatform p;
+        p.keys({key::f(1)});
+        EXPECT_EQ(run_scenario(p).status, 0);
+        EXPECT_EQ(p.started_argv, (std::vector<std::string>{first, "@bb$$$.tmp"})) << "the first of those left";
+        std::remove(first);
+    }
 }
 
 struct FailedStartCase {

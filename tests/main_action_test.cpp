@@ -2,6 +2,7 @@
 // the markers and boxes that show them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "screen/console.h"
 #include "support/main_window_keys.h"
 #include "support/scenario.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -274,6 +276,55 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"phone_number", {{"phonenumber", "555-210"}, {"connection", "2"}}, 0,
                   {{48, 8, "555-210        ", on_black}, {40, 8, bullet, marker}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Space does on every item what Enter does: the same settings and the same
+// window, with the same keys after it for the items that ask for more.
+struct SpaceCase {
+    int item;
+    const char* after; // typed after the item's Enter or Space
+    bool then_enter;   // and Enter to end it
+};
+
+void PrintTo(const SpaceCase& c, std::ostream* os) { *os << "item " << c.item; }
+
+class SpaceAsEnter : public InScratchDirectory, public ::testing::WithParamInterface<SpaceCase> {
+protected:
+    // The settings and the window after the item is accepted with `accept`.
+    std::pair<Settings, Screen> accept_with(KeyWord accept)
+    {
+        const SpaceCase& c = GetParam();
+        std::remove("CM.CFG"); // each run from the defaults
+        MainWindowKeys keys;
+        keys.act(1); // IPX Network first, so every item has something to do
+        keys.act(c.item, accept).type(c.after);
+        if (c.then_enter) keys.key(key::enter);
+        if (c.item == 16) keys.key(key::enter); // the class picker
+        ScriptedPlatform p;
+        p.keys(keys.keys());
+        p.snapshot().keys({key::esc});
+        EXPECT_FALSE(run_scenario(p).script_ran_out);
+        return {settings, p.snapshots.at(0)};
+    }
+};
+
+TEST_P(SpaceAsEnter, OnEveryItem)
+{
+    auto [by_enter, enter_screen] = accept_with(key::enter);
+    auto [by_space, space_screen] = accept_with(typed(' '));
+    EXPECT_EQ(std::memcmp(&by_enter, &by_space, sizeof by_enter), 0) << "the same settings";
+    EXPECT_EQ(region_text(space_screen.data(), 15, 3, 50, 20), region_text(enter_screen.data(), 15, 3, 50, 20)) << "the same window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SpaceAsEnter,
+    ::testing::Values(SpaceCase{0, "", false}, SpaceCase{1, "", false}, SpaceCase{2, "", false}, SpaceCase{3, "", false},
+                      SpaceCase{4, "", false}, SpaceCase{5, "", false}, SpaceCase{6, "", false}, SpaceCase{7, "", false},
+                      SpaceCase{8, "", false}, SpaceCase{9, "", false}, SpaceCase{10, "42", true}, SpaceCase{11, "", false},
+                      SpaceCase{12, "", false}, SpaceCase{13, "9", true}, SpaceCase{14, "34", false}, SpaceCase{15, "12", true},
+                      SpaceCase{16, "5", true}, SpaceCase{17, "", false}, SpaceCase{18, "", false}, SpaceCase{19, "", false},
+                      SpaceCase{20, "", false}, SpaceCase{21, "3", true}, SpaceCase{22, "", false}, SpaceCase{23, "200", true},
+                      SpaceCase{24, "", false}),
+    [](const auto& info) { return "item_" + std::to_string(info.param.item); });
 
 TEST(MainAction, AnUnknownIdOnlyRedrawsTheMarkers)
 {
