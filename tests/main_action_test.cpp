@@ -311,7 +311,7 @@ TEST_P(SpaceAsEnter, OnEveryItem)
 {
     auto [by_enter, enter_screen] = accept_with(key::enter);
     auto [by_space, space_screen] = accept_with(typed(' '));
-    EXPECT_EQ(std::memcmp(&by_enter, &by_space, sizeof by_enter), 0) << "the same settings";
+    EXPECT_TRUE(same_settings(by_enter, by_space)) << "after Enter, and after Space";
     EXPECT_EQ(region_text(space_screen.data(), 15, 3, 50, 20), region_text(enter_screen.data(), 15, 3, 50, 20)) << "the same window";
 }
 
@@ -334,7 +334,7 @@ TEST(MainAction, AnUnknownIdOnlyRedrawsTheMarkers)
     apply_defaults();
     Settings before = settings;
     for (int16_t id : {-1, 25, 1000}) main_action(id);
-    EXPECT_EQ(std::memcmp(&before, &settings, sizeof settings), 0);
+    EXPECT_TRUE(same_settings(before, settings));
     EXPECT_EQ(screen_cell(18, 6), (Cell{0x07, 0x1E}));
     EXPECT_EQ(screen_cell(40, 10), (Cell{0x20, 0x1E}));
 }

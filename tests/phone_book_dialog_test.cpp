@@ -281,6 +281,20 @@ TEST_F(PhoneBookDialog, F10WithOneFieldEmptyOrBlankIsRefused)
     }
 }
 
+// Each field of the entry takes one character less than its limit: a name
+// of 27 characters and a number of 15, what a record holds.
+TEST_F(PhoneBookDialog, TheEntryFieldsTakeWhatARecordHolds)
+{
+    write_file("MODEM.NUM", "Amy\r\n1\r\n\r\n");
+    std::vector<KeyWord> keys = {key::f(2), key::f(1), key::enter};
+    for (int i = 0; i < 30; ++i) keys.push_back(typed(static_cast<char>('a' + i % 26)));
+    keys.insert(keys.end(), {key::enter, key::right, key::enter});
+    for (int i = 0; i < 20; ++i) keys.push_back(typed(static_cast<char>('0' + i % 10)));
+    keys.insert(keys.end(), {key::enter, key::f(10)});
+    run(keys);
+    EXPECT_EQ(read_file("MODEM.NUM"), "Amy\r\n1\r\n\r\nabcdefghijklmnopqrstuvwxyza\r\n012345678901234\r\n\r\n");
+}
+
 TEST_F(PhoneBookDialog, AnEntryLeftWithEscIsStillThereNextTime)
 {
     write_file("MODEM.NUM", "Amy\r\n1\r\n\r\n");

@@ -10,6 +10,7 @@
 
 #include "e2e/pty.h"
 #include "e2e/e2e_directory.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -119,8 +120,8 @@ TEST_F(Mouse, AStopGivesItBackAndAResumeAsksForItAgain)
     kill(p->pid(), SIGCONT);
     after += p->read_for(400);
     size_t off = after.find(mouse_off);
-    ASSERT_NE(off, std::string::npos);
-    EXPECT_NE(after.find(mouse_on, off), std::string::npos);
+    ASSERT_NE(off, std::string::npos) << "the mouse given back at the stop, in: " << visible_bytes(after);
+    EXPECT_THAT(after.substr(off), HasSubstr(mouse_on)) << "and asked for again at the resume";
     p->write("\033");
     EXPECT_EQ(p->wait(2000), 0);
 }

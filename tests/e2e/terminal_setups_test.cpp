@@ -56,7 +56,8 @@ TEST_P(Padding, IsNeverShownAndKeptAsTheEntryAsks)
     std::string out = program->read_for(800);
     ASSERT_THAT(out, HasSubstr("Battlebroker! v1.4"));
     EXPECT_THAT(out, Not(HasSubstr("$<"))) << "a padding mark sent as text";
-    EXPECT_EQ(out.find('\0') != std::string::npos, GetParam().pads) << "pad characters where the delays must be kept";
+    EXPECT_EQ(out.find('\0') != std::string::npos, GetParam().pads)
+        << (GetParam().pads ? "pad characters where the delays must be kept" : "no pad characters where none are asked for");
     program->write("\x1b");
     EXPECT_EQ(exit_code(program->wait(3000)), 0);
 }

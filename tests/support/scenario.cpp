@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <cstdlib>
 #include <fstream>
@@ -127,3 +128,39 @@ void NoFileGrowth::lift()
 }
 
 NoFileGrowth::~NoFileGrowth() { lift(); }
+
+::testing::AssertionResult same_settings(const Settings& a, const Settings& b)
+{
+    std::ostringstream differ;
+    auto number = [&](const char* name, int16_t x, int16_t y) {
+        if (x != y) differ << "\n  " << name << ": " << x << " and " << y;
+    };
+    auto text = [&](const char* name, const char* x, const char* y) {
+        if (std::strcmp(x, y) != 0) differ << "\n  " << name << ": \"" << x << "\" and \"" << y << "\"";
+    };
+    number("nettype", a.nettype, b.nettype);
+    number("players", a.players, b.players);
+    number("gametype", a.gametype, b.gametype);
+    number("connection", a.connection, b.connection);
+    text("phonenumber", a.phonenumber, b.phonenumber);
+    number("episode", a.episode, b.episode);
+    number("map", a.map, b.map);
+    number("comport", a.comport, b.comport);
+    number("nomonsters", a.nomonsters, b.nomonsters);
+    number("respawning", a.respawning, b.respawning);
+    number("timer", a.timer, b.timer);
+    number("turbo", a.turbo, b.turbo);
+    number("skill", a.skill, b.skill);
+    text("ser_exe", a.ser_exe, b.ser_exe);
+    text("ipx_exe", a.ipx_exe, b.ipx_exe);
+    number("usewads", a.usewads, b.usewads);
+    number("numwads", a.numwads, b.numwads);
+    for (int i = 0; i < wad_slots; ++i) text(("WadList[" + std::to_string(i) + "]").c_str(), a.WadList[i], b.WadList[i]);
+    number("class", a.class_, b.class_);
+    number("warp_mode", a.warp_mode, b.warp_mode);
+    number("timer_on", a.timer_on, b.timer_on);
+    number("skill_on", a.skill_on, b.skill_on);
+    number("turbo_on", a.turbo_on, b.turbo_on);
+    if (differ.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the settings differ in" << differ.str();
+}

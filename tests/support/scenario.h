@@ -45,6 +45,12 @@ private:
     bool lifted_ = false;
 };
 
+struct Settings;
+
+// Whether two sets of settings are the same; a failure names the members
+// that differ, with both values. For EXPECT_TRUE.
+::testing::AssertionResult same_settings(const Settings& a, const Settings& b);
+
 // Whether the cells from (x, y), 0-based, show `text` (UTF-8) in `attr`;
 // a failure shows the cells' text and colours beside the wanted ones. For
 // EXPECT_TRUE.

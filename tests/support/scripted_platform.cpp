@@ -1,5 +1,7 @@
 #include "support/scripted_platform.h"
 
+#include "support/screen_text.h"
+
 #include <cstring>
 #include <unistd.h>
 
@@ -131,4 +133,12 @@ int run_program(ScriptedPlatform& p)
     } catch (const ScriptExhausted&) {
     }
     return -1;
+}
+
+void PrintTo(const Screen& screen, std::ostream* os)
+{
+    *os << "a screen of rows\n";
+    for (int y = 0; y < screen_rows; ++y) *os << (y < 10 ? " " : "") << y << "|" << region_text(screen.data(), 0, y, screen_cols, 1) << "|\n";
+    *os << "in the colours\n";
+    for (int y = 0; y < screen_rows; ++y) *os << (y < 10 ? " " : "") << y << " " << row_colours(screen.data(), 0, y, screen_cols) << "\n";
 }

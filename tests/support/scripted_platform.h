@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ struct Click {
     int ms;
     friend bool operator==(const Click&, const Click&) = default;
 };
+
+inline void PrintTo(const Click& c, std::ostream* os)
+{
+    if (c.hz == 0)
+        *os << "a wait of " << c.ms << " ms";
+    else
+        *os << c.hz << " Hz for " << c.ms << " ms";
+}
+
+// How a test prints a screen: its rows as text, then their colours.
+void PrintTo(const Screen& screen, std::ostream* os);
 
 class ScriptedPlatform;
 
