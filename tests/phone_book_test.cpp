@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first_line_empty", "\r\n\r\n  555\r\nmore\r\n", {{"  555", "more"}}},
         ReadCase{"blanks_between_are_skipped", "  Ann  \r\n\r\n\t 1 \r\n\r\n\r\n   Ben\r\n2\r\n",
                  {{"  Ann  ", "1 "}, {"Ben", "2"}}},
+        // Every white-space character is passed over between the lines;
+        // the control characters beside them are text.
+        ReadCase{"every_white_space_character_between", "Ann\r\n\v\f \t1\r\n\f\v\r\nBen\r\n\x1f" "2\r\n\r\n",
+                 {{"Ann", "1"}, {"Ben", "\x1f" "2"}}},
         ReadCase{"empty_number_shifts_the_rest", "Ann\r\n\r\n\r\nBen\r\n2\r\n\r\nCid\r\n3\r\n\r\n",
                  {{"2", "Cid"}, {"3", ""}, {"Ann", "Ben"}}},
         ReadCase{"ctrl_z_ends_the_text", "Ann\r\n1\r\n\r\n\x1A" "Ben\r\n2\r\n", {{"Ann", "1"}}},
