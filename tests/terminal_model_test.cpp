@@ -163,8 +163,9 @@ TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestB
 TEST(EncoderThroughTheModel, EveryColumnIsReachedFromEveryOther)
 {
     const int columns[] = {0, 1, 2, 3, 8, 9, 10, 11, 40, 70, 71, 78, 79};
+    const TerminalEntry xterm = entry_of("xterm-256color");
     for (bool short_moves : {true, false}) {
-        TerminalEntry entry = entry_of("xterm-256color");
+        TerminalEntry entry = xterm;
         TerminalStrings& s = entry.output;
         if (!short_moves) s.cuf = s.cub = s.hpa = s.cuf1 = s.cub1 = s.cr = {};
         for (int from : columns)
