@@ -62,10 +62,13 @@ std::string visible_bytes(const std::string& bytes)
     for (unsigned char c : bytes) {
         if (c == 0x1B)
             out += "\\E";
-        else if (c < 0x20)
-            out += "^" + std::string(1, static_cast<char>(c + 0x40));
-        else
+        else if (c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + 0x40);
+        }
+        else {
             out += static_cast<char>(c);
+        }
     }
     return out;
 }
