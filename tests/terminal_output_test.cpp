@@ -170,6 +170,26 @@ TEST(PadCharacters, FillTheDelayAtTheLinesSpeed)
         EXPECT_EQ(pad_characters(d.ms, d.baud), d.characters) << d.ms << " ms at " << d.baud << " baud";
 }
 
+// What a message shows of a text from outside: never a control sequence.
+TEST(VisibleText, ShowsControlCharactersAndCutsWithAnEllipsis)
+{
+    struct Case {
+        const char* text;
+        size_t size;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"xterm-256color", 64, "xterm-256color"}, Case{"\033]0;owned\007x", 64, "^[]0;owned^Gx"},
+                          Case{"a\x7f\x9b\xe9", 64, "a^?\\x9B\\xE9"}, Case{"", 64, ""}, Case{"abcdefghij", 8, "abcd..."},
+                          Case{"abcdefg", 8, "abcdefg"}, Case{"\033\033\033\033", 8, "^[^[..."}}) {
+        char out[64];
+        visible_text(c.text, out, c.size);
+        EXPECT_STREQ(out, c.shown) << "in " << c.size << " bytes";
+    }
+    char none[1];
+    visible_text(nullptr, none, sizeof none);
+    EXPECT_STREQ(none, "");
+}
+
 // ---- the encoder ----
 
 TerminalStrings xterm_strings()

@@ -134,18 +134,20 @@ void read_mouse(TerminalEntry& entry)
 
 const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry)
 {
-    const char* type = std::getenv("TERM");
+    // The type as the message shows it: its control characters made
+    // visible, so a TERM can never reach the terminal as a sequence.
+    char type[64];
+    visible_text(std::getenv("TERM"), type, sizeof type);
     int status = 0;
     // The library refuses a hard-copy type (status 1), and an unknown or a
     // generic one (status 0).
     bool known = setupterm(nullptr, fd, &status) == 0;
     if (!known && status != 1) {
-        std::snprintf(reason, sizeof reason, "battlebroker: cannot use the terminal type \"%.60s\".", type ? type : "");
+        std::snprintf(reason, sizeof reason, "battlebroker: cannot use the terminal type \"%s\".", type);
         return reason;
     }
     if (!known || !capability("cup") || tigetflag("hc") > 0 || tigetflag("gn") > 0) {
-        std::snprintf(reason, sizeof reason, "battlebroker: the terminal type \"%.60s\" cannot place the cursor.",
-                      type ? type : "");
+        std::snprintf(reason, sizeof reason, "battlebroker: the terminal type \"%s\" cannot place the cursor.", type);
         return reason;
     }
     Padding padding = padding_of(fd);

@@ -222,3 +222,42 @@ int pad_characters(int delay_ms, long baud)
     long characters = (static_cast<long>(delay_ms) * baud + 9999) / 10000;
     return characters < 1 ? 1 : characters > 60000 ? 60000 : static_cast<int>(characters);
 }
+
+namespace {
+
+// One byte of a text as a message shows it.
+size_t visible_byte(unsigned char b, char (&one)[5])
+{
+    if (b >= 0x20 && b < 0x7F)
+        std::snprintf(one, sizeof one, "%c", b);
+    else if (b < 0x20 || b == 0x7F)
+        std::snprintf(one, sizeof one, "^%c", b == 0x7F ? '?' : b + 0x40);
+    else
+        std::snprintf(one, sizeof one, "\\x%02X", b);
+    return std::strlen(one);
+}
+
+} // namespace
+
+void visible_text(const char* text, char* out, size_t size)
+{
+    if (size == 0) return;
+    const char* from = text ? text : "";
+    char one[5];
+    size_t whole = 0;
+    for (const char* p = from; *p; ++p) whole += visible_byte(static_cast<unsigned char>(*p), one);
+    // Cut short, the text leaves room for "...".
+    size_t room = whole < size ? whole : size > 4 ? size - 4 : 0;
+    size_t used = 0;
+    for (const char* p = from; *p; ++p) {
+        size_t n = visible_byte(static_cast<unsigned char>(*p), one);
+        if (used + n > room) break;
+        std::memcpy(out + used, one, n);
+        used += n;
+    }
+    if (whole >= size && size > 4) {
+        std::memcpy(out + used, "...", 3);
+        used += 3;
+    }
+    out[used] = '\0';
+}

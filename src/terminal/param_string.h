@@ -22,3 +22,8 @@ int strip_padding(const char* cap, char* out, size_t size, bool normal_delays);
 // The pad characters that fill a delay of `delay_ms` milliseconds on a line
 // of `baud` bits a second, ten bits a character, rounded up; at least one.
 int pad_characters(int delay_ms, long baud);
+
+// `text` for a message, at most size - 1 bytes: printable ASCII as it is,
+// a control character as ^X (Esc as ^[, DEL as ^?), any other byte as \xNN.
+// A text cut short ends in "...".
+void visible_text(const char* text, char* out, size_t size);

@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, Refused,
     ::testing::Values(RefusedCase{"dumb", "battlebroker: the terminal type \"dumb\" cannot place the cursor."},
                       RefusedCase{"tty33", "battlebroker: the terminal type \"tty33\" cannot place the cursor."},
-                      RefusedCase{"unknown", "battlebroker: cannot use the terminal type \"unknown\"."}),
+                      RefusedCase{"unknown", "battlebroker: cannot use the terminal type \"unknown\"."},
+                      // A type that would set the window's title, shown, never sent.
+                      RefusedCase{"\033]0;owned\007", "battlebroker: cannot use the terminal type \"^[]0;owned^G\"."}),
     [](const auto& info) { return test_name(info.param.term); });
 
 // ---- input and output ----

@@ -15,7 +15,7 @@ inline std::string test_name(const std::string& text)
             name += "minus";
         else if (c == '+')
             name += "plus";
-        else if (name.empty() || name.back() != '_')
+        else if (!name.empty() && name.back() != '_')
             name += '_';
     }
     while (!name.empty() && name.back() == '_') name.pop_back();
