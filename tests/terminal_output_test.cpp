@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstring>
 #include <string>
 
@@ -168,6 +170,34 @@ TEST(PadCharacters, FillTheDelayAtTheLinesSpeed)
     for (const Delay& d : {Delay{50, 9600, 48}, Delay{5, 9600, 5}, Delay{1, 9600, 1}, Delay{200, 300, 6}, Delay{3, 300, 1},
                            Delay{10, 19200, 20}, Delay{6, 38400, 24}, Delay{100, 1200, 12}, Delay{7, 2400, 2}})
         EXPECT_EQ(pad_characters(d.ms, d.baud), d.characters) << d.ms << " ms at " << d.baud << " baud";
+}
+
+// The notice for a terminal too small, at every width from 20 columns and
+// every height: its sentence whole, each line within the width, no more
+// lines than rows.
+TEST(SizeNotice, FitsEveryTerminalFromTwentyColumns)
+{
+    for (int width = 20; width < 80; ++width)
+        for (int height = 1; height <= 25; ++height) {
+            char notice[160];
+            size_notice(width, height, notice, sizeof notice);
+            std::string size = std::to_string(width) + "x" + std::to_string(height);
+            std::string sentences[] = {"Battlebroker needs an 80x25 terminal; this one is " + size + ".",
+                                       "Battlebroker needs 80x25, not " + size + ".", "Needs 80x25."};
+            std::string joined, line;
+            int rows = 0; // ("lines" is the terminal library's)
+            std::istringstream in(notice);
+            while (std::getline(in, line)) {
+                EXPECT_LE(static_cast<int>(line.size()), width) << size << ": \"" << line << "\"";
+                joined += (joined.empty() ? "" : " ") + line;
+                ++rows;
+            }
+            EXPECT_LE(rows, height) << size;
+            EXPECT_TRUE(joined == sentences[0] || joined == sentences[1] || joined == sentences[2]) << size << ": " << joined;
+            if (width >= 56) {
+                EXPECT_EQ(joined, sentences[0]) << "the whole sentence on one line where it fits";
+            }
+        }
 }
 
 // What a message shows of a text from outside: never a control sequence.

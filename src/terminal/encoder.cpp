@@ -392,12 +392,48 @@ void clear_terminal(Encoder& e)
 
 void show_size_notice(Encoder& e, int width, int height)
 {
-    char notice[96];
-    int n = std::snprintf(notice, sizeof notice, "Battlebroker needs an 80x25 terminal; this one is %dx%d.", width, height);
+    char notice[160];
+    size_notice(width, height, notice, sizeof notice);
     clear_terminal(e);
-    move_to(e, 0, 0);
-    sink_put(*e.out, notice, static_cast<size_t>(n < width ? n : width));
-    e.row = e.col = -1;
+    int row = 0;
+    for (const char* line = notice; row < height; ++row) {
+        const char* end = std::strchr(line, '\n');
+        size_t n = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        move_to(e, row, 0);
+        sink_put(*e.out, line, n);
+        e.row = e.col = -1;
+        if (!end) break;
+        line = end + 1;
+    }
+}
+
+// `sentence` broken at its blanks into lines of at most `width`, into
+// `out`; false where a word is wider than the terminal or the lines more
+// than its rows.
+bool wrap(const char* sentence, int width, int height, char* out, size_t size)
+{
+    size_t used = 0;
+    int lines = 1, column = 0;
+    for (const char* word = sentence; *word;) {
+        size_t n = std::strcspn(word, " ");
+        if (static_cast<int>(n) > width) return false;
+        if (column > 0 && column + 1 + static_cast<int>(n) > width) {
+            if (++lines > height) return false;
+            out[used++] = '\n';
+            column = 0;
+        } else if (column > 0) {
+            out[used++] = ' ';
+            ++column;
+        }
+        if (used + n + 2 > size) return false;
+        std::memcpy(out + used, word, n);
+        used += n;
+        column += static_cast<int>(n);
+        word += n;
+        while (*word == ' ') ++word;
+    }
+    out[used] = '\0';
+    return true;
 }
 
 // ---- the plan of a frame ----
@@ -800,6 +836,18 @@ void place_cursor(Encoder& e, const Cell* cells, int cursor_col, int cursor_row)
 }
 
 } // namespace
+
+void size_notice(int width, int height, char* out, size_t size)
+{
+    char sentences[3][96];
+    std::snprintf(sentences[0], sizeof sentences[0], "Battlebroker needs an 80x25 terminal; this one is %dx%d.", width, height);
+    std::snprintf(sentences[1], sizeof sentences[1], "Battlebroker needs 80x25, not %dx%d.", width, height);
+    std::snprintf(sentences[2], sizeof sentences[2], "Needs 80x25.");
+    for (const char* s : sentences)
+        if (wrap(s, width, height, out, size)) return;
+    // Narrower than any sentence: as much of the shortest as fits.
+    std::snprintf(out, size, "%.*s", width > 0 ? width : 0, sentences[2]);
+}
 
 void encoder_start(Encoder& e, const TerminalStrings& strings, ByteSink& out)
 {

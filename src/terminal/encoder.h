@@ -124,11 +124,16 @@ void forget_terminal(Encoder& e);
 
 // The bytes that make a `width` x `height` terminal show `cells` with the
 // cursor at (cursor_col, cursor_row), 1-based; the sink is flushed. On a
-// terminal smaller than 80x25 a one-line notice is shown instead.
+// terminal smaller than 80x25 the size notice is shown instead.
 void encode_frame(Encoder& e, const Cell* cells, int cursor_col, int cursor_row, int width, int height);
 
 // The pen and the cursor as the user's: plain text, cursor shown.
 void encode_leave(Encoder& e);
+
+// The notice for a `width` x `height` terminal, too small for the window:
+// the longest of its sentences whose words fit the terminal, a line of it
+// on each row, into `out` with "\n" between the lines.
+void size_notice(int width, int height, char* out, size_t size);
 
 // Pieces of the encoder, for its tests.
 void set_pen(Encoder& e, const Pen& want);

@@ -146,14 +146,27 @@ TEST_F(Variety, SmallTerminalsShowTheSizeNeededAndResizesEndAsTheyBegan)
     tmux.send_keys({"Right", "Down"});
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[7][43].bg == 248; }, "the highlight on Wait for call")) << "the highlight on Wait for call";
     PaneRows before = tmux.cells();
-    for (auto size : {std::pair{79, 24}, {40, 10}, {1, 1}}) {
-        int w = size.first, h = size.second;
-        tmux.resize(w, h);
-        std::string expected = "Battlebroker needs an 80x25 terminal; this one is " + std::to_string(w) + "x" + std::to_string(h) + ".";
-        EXPECT_TRUE(tmux.wait_for([&] { return tmux.text()[0].rfind(expected.substr(0, static_cast<size_t>(w)), 0) == 0; },
-                                  "the notice of the size needed on the first row"))
-            << w << "x" << h << ": " << tmux.text()[0];
+    // The notice's sentence whole, broken at its blanks where the
+    // terminal is narrow, shorter where it is also low.
+    struct Notice {
+        int width, height;
+        std::vector<std::string> rows;
+    };
+    for (const Notice& n : {Notice{79, 24, {"Battlebroker needs an 80x25 terminal; this one is 79x24."}},
+                            Notice{40, 10, {"Battlebroker needs an 80x25 terminal;", "this one is 40x10."}},
+                            Notice{20, 3, {"Battlebroker needs", "an 80x25 terminal;", "this one is 20x3."}},
+                            Notice{20, 2, {"Battlebroker needs", "80x25, not 20x2."}}, Notice{20, 1, {"Needs 80x25."}}}) {
+        tmux.resize(n.width, n.height);
+        EXPECT_TRUE(tmux.wait_for(
+            [&] {
+                std::vector<std::string> rows = tmux.text();
+                for (size_t y = 0; y < n.rows.size(); ++y)
+                    if (y >= rows.size() || rows[y].rfind(n.rows[y], 0) != 0) return false;
+                return true;
+            },
+            "the notice in " + std::to_string(n.width) + "x" + std::to_string(n.height) + ", starting \"" + n.rows[0] + "\""));
     }
+    tmux.resize(1, 1);
     // Keys still work while the terminal is too small.
     tmux.send_keys({"Down"});
     for (auto [w, h] : {std::pair{80, 25}, {60, 20}, {100, 40}}) tmux.resize(w, h);
