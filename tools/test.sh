@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/deps.sh" g++ clang cmake ninja-build libncurses-dev ncurses-term libgtest-dev libgmock-dev tmux procps groff-base \
-  mandoc dpkg dpkg-dev binutils lintian acl shellcheck strace
+  mandoc dpkg dpkg-dev binutils lintian acl shellcheck strace screen
 cd "$here"
 for preset in default asan clang; do
   echo "=== $preset build"

@@ -115,13 +115,22 @@ void read_keys(KeyDecoder& d, bool utf8)
     add_common_key_sequences(d);
 }
 
+// GNU screen holds a typed Esc back while it reports the mouse, in every
+// mode it has, until another key comes: one Esc would do nothing, and an
+// Esc and a letter would be lost. Its sessions say so in STY.
+bool inside_gnu_screen()
+{
+    const char* session = std::getenv("STY");
+    return session && *session;
+}
+
 // Where the entry has a mouse, its clicks are reported (xterm's mode 1000)
 // with the coordinates that suit any size (mode 1006): by the entry's own
-// XM string where it has one.
+// XM string where it has one. Not inside GNU screen.
 void read_mouse(TerminalEntry& entry)
 {
     entry.mouse_on = entry.mouse_off = CapString{};
-    entry.keys.mouse = capability("kmous") != nullptr;
+    entry.keys.mouse = capability("kmous") != nullptr && !inside_gnu_screen();
     if (!entry.keys.mouse) return;
     const char* xm = capability("XM");
     const char* on = xm ? tiparm(xm, 1) : "\033[?1000h\033[?1006h";

@@ -32,7 +32,7 @@ protected:
     std::unique_ptr<PtyProgram> start()
     {
         auto p = std::make_unique<PtyProgram>(std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "'"},
-                                              std::vector<std::string>{"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+                                              std::vector<std::string>{"TERM=xterm-256color", "LC_ALL=C.UTF-8", "STY="});
         seen = p->read_for(600);
         return p;
     }

@@ -311,6 +311,27 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyboardStop,
                                                               "Call:05", "C-z", 0}),
                          [](const auto& info) { return test_name(info.param.state); });
 
+// ---- GNU screen ----
+
+// Inside GNU screen one Esc leaves, and an Esc and a letter are Alt and the
+// letter (Alt+D is Space): screen holds a typed Esc back while the mouse is
+// reported, so there it is not asked for.
+TEST_F(Setups, InsideGnuScreenOneEscLeavesAndEscWithALetterIsAlt)
+{
+    if (std::system("command -v screen >/dev/null") != 0) GTEST_SKIP() << "GNU screen is not installed";
+    write("session.sh", "'" + binary() + "'; echo \"EXIT $?\" > status.txt\n");
+    auto program = in_shell("exec screen -c /dev/null sh session.sh", "xterm-256color");
+    ASSERT_THAT(program->read_until("Battlebroker! v1.4", 5000), HasSubstr("Battlebroker! v1.4"));
+    program->write("\033[B");
+    program->read_for(200);
+    program->write("\033d"); // Alt+D on IPX Network
+    program->read_for(300);
+    program->write("\033");
+    for (int i = 0; i < 100 && read("status.txt").empty(); ++i) program->read_for(20);
+    EXPECT_EQ(read("status.txt"), "EXIT 0\n") << "one Esc left the launcher";
+    EXPECT_THAT(read("CM.CFG"), HasSubstr("nettype = 1\r\n")) << "Alt+D chose IPX Network as Space does";
+}
+
 // ---- the Esc delay ----
 
 // Esc, and 150 ms later "d": one Alt+D within a delay of 400 ms, Esc and a
