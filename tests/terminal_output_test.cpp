@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include <cstring>
@@ -37,7 +39,7 @@ class PenFor : public ::testing::TestWithParam<PenCase> {};
 TEST_P(PenFor, IsThePenOfTheMode)
 {
     const PenCase& c = GetParam();
-    Pen got = pen_for(c.mode, c.attr);
+    Pen got = pen_for(c.mode, Palette::pc, c.attr);
     EXPECT_EQ(got.fg, c.pen.fg);
     EXPECT_EQ(got.bg, c.pen.bg);
     EXPECT_EQ(got.bold, c.pen.bold);
@@ -83,6 +85,59 @@ TEST(Colours, EveryPcColourHasItsAnsiColour)
         EXPECT_EQ(terminal_colour(ColourMode::ansi16, pc), ansi16[pc]) << names[pc] << " on 16 colours";
         EXPECT_EQ(terminal_colour(ColourMode::ansi8, pc), ansi16[pc] & 7) << names[pc] << " on 8 colours";
     }
+}
+
+// What the terminals show for each colour number: xterm's defaults (st,
+// VTE, urxvt and mlterm are alike), and the Linux console's, the PC's own.
+constexpr int xterm_palette[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+                                   0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr int console_palette[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                                     0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
+double luminance(int rgb)
+{
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3; ++k) {
+        double c = ((rgb >> (16 - 8 * k)) & 0xFF) / 255.0;
+        sum += weights[k] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double contrast(int a, int b)
+{
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every colour pair the windows use keeps a contrast of at least 2.3:1, the
+// design's own for its highlight, on every kind of terminal: the light grey
+// behind the highlight, the bars and the titles above all.
+TEST(Colours, EveryPairTheWindowsUseStaysReadableOnEachPalette)
+{
+    struct Kind {
+        const char* name;
+        ColourMode mode;
+        Palette palette;
+        const int* colours;
+    };
+    const uint8_t used[] = {0x07, 0x08, 0x0F, 0x1A, 0x1B, 0x1E, 0x1F, 0x70, 0x71, 0x7F}; // 0x11 is meant unseen
+    for (const Kind& k : {Kind{"16 colours, xterm", ColourMode::ansi16, Palette::xterm, xterm_palette},
+                          Kind{"8 colours, xterm", ColourMode::ansi8, Palette::xterm, xterm_palette},
+                          Kind{"8 colours, the Linux console", ColourMode::ansi8, Palette::pc, console_palette}}) {
+        for (uint8_t attr : used) {
+            Pen pen = pen_for(k.mode, k.palette, attr);
+            // Bold shows the bright colour on eight colours.
+            int fg = terminal_colour(k.mode, pen.fg) + (k.mode == ColourMode::ansi8 && pen.bold ? 8 : 0);
+            int bg = terminal_background(k.mode, k.palette, pen.bg);
+            EXPECT_GE(contrast(k.colours[fg], k.colours[bg]), 2.3) << k.name << ", attribute " << std::hex << int(attr);
+        }
+    }
+    // With 256 colours, the palette entries nearest the PC's.
+    const int nearest[16] = {0x000000, 0x0000AF, 0x00AF00, 0x00AFAF, 0xAF0000, 0xAF00AF, 0xAF5F00, 0xA8A8A8,
+                             0x585858, 0x5F5FFF, 0x5FFF5F, 0x5FFFFF, 0xFF5F5F, 0xFF5FFF, 0xFFFF5F, 0xFFFFFF};
+    for (uint8_t attr : used) EXPECT_GE(contrast(nearest[attr & 15], nearest[attr >> 4]), 2.3) << "256 colours, " << std::hex << int(attr);
 }
 
 struct FormatCase {

@@ -94,14 +94,14 @@ void read_colours(TerminalStrings& s)
     const char* setaf = capability("setaf");
     const char* setab = capability("setab");
     s.colours = colour_mode_for(tigetnum("colors"), setaf && setab);
+    s.palette = palette_for(std::getenv("TERM"));
     if (s.colours == ColourMode::mono) return;
     // Each PC colour's strings, formatted once: a colour change is then a copy.
     char stripped[cap_size];
     for (int c = 0; c < 16; ++c) {
-        int colour = terminal_colour(s.colours, c);
-        strip_padding(tiparm(setaf, colour), stripped, sizeof stripped, false);
+        strip_padding(tiparm(setaf, terminal_colour(s.colours, c)), stripped, sizeof stripped, false);
         std::memcpy(s.foreground[c], stripped, sizeof stripped);
-        strip_padding(tiparm(setab, colour), stripped, sizeof stripped, false);
+        strip_padding(tiparm(setab, terminal_background(s.colours, s.palette, c)), stripped, sizeof stripped, false);
         std::memcpy(s.background[c], stripped, sizeof stripped);
     }
 }

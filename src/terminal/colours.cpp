@@ -1,5 +1,7 @@
 #include "terminal/colours.h"
 
+#include <cstring>
+
 #include "screen/cell.h"
 
 const int pc_rgb[16][3] = {
@@ -38,6 +40,17 @@ short nearest_palette_entry(const int rgb[3])
     return best;
 }
 
+Palette palette_for(const char* term)
+{
+    return term && std::strncmp(term, "linux", 5) == 0 ? Palette::pc : Palette::xterm;
+}
+
+short terminal_background(ColourMode mode, Palette palette, int pc)
+{
+    if (mode == ColourMode::ansi16 && palette == Palette::xterm && (pc & 15) == 7) return 8;
+    return terminal_colour(mode, pc);
+}
+
 short terminal_colour(ColourMode mode, int pc)
 {
     switch (mode) {
@@ -47,7 +60,7 @@ short terminal_colour(ColourMode mode, int pc)
     }
 }
 
-Pen pen_for(ColourMode mode, uint8_t attr)
+Pen pen_for(ColourMode mode, Palette palette, uint8_t attr)
 {
     int fg = foreground_of(attr);
     int bg = background_of(attr);
@@ -65,6 +78,7 @@ Pen pen_for(ColourMode mode, uint8_t attr)
         p.fg = static_cast<short>(fg & 7);
         p.bg = static_cast<short>(bg);
         p.bold = (fg & 8) != 0;
+        if (palette == Palette::xterm && bg == 7 && (fg & 7) == 7) p.fg = 0, p.bold = false;
         break;
     case ColourMode::mono:
         // Light grey behind is the highlight and the title bars.

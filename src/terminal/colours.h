@@ -28,8 +28,24 @@ ColourMode colour_mode_for(int colours, bool has_colour_strings);
 // entries 0-15 are left out, since they follow the terminal's theme.
 short nearest_palette_entry(const int rgb[3]);
 
-// The terminal's colour number for PC colour `pc` (0-15) in `mode`.
-short terminal_colour(ColourMode mode, int pc);
+// What a terminal shows for its sixteen colours: the Linux console the
+// PC's own; xterm and the terminals that follow it their own, with greys far
+// apart (colour 7 #E5E5E5, colour 8 #7F7F7F, where the PC's light and dark
+// grey are #AAAAAA and #555555).
+enum class Palette { pc, xterm };
 
-// The pen for a PC attribute in `mode`.
-Pen pen_for(ColourMode mode, uint8_t attr);
+// The palette of the terminal type `term` (TERM), the xterm's where unknown.
+Palette palette_for(const char* term);
+
+// The terminal's colour number for PC colour `pc` (0-15) in `mode`, as a
+// foreground.
+short terminal_colour(ColourMode mode, int pc);
+// As a background: on sixteen colours of the xterm's palette light grey is
+// its colour 8, nearer the PC's than its 7, so that white on light grey (the
+// highlight) stays readable.
+short terminal_background(ColourMode mode, Palette palette, int pc);
+
+// The pen for a PC attribute in `mode`. On eight colours of the xterm's
+// palette, where no grey behind can be darker than its colour 7, light text
+// on light grey is drawn black.
+Pen pen_for(ColourMode mode, Palette palette, uint8_t attr);

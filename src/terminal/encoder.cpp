@@ -382,7 +382,7 @@ void clear_terminal(Encoder& e)
     set_charset(e, false);
     e.pen_known = false;
     bool fills = e.strings->colours == ColourMode::mono || e.strings->clears_in_pen;
-    Pen blank = fills ? pen_for(e.strings->colours, blank_cell.attr) : Pen{};
+    Pen blank = fills ? pen_for(e.strings->colours, e.strings->palette, blank_cell.attr) : Pen{};
     set_pen(e, {-1, blank.bg, blank.bold, blank.blink, blank.reverse, false});
     sink_put(*e.out, *e.strings, e.strings->clear);
     e.row = e.col = -1;
@@ -865,7 +865,7 @@ void encoder_start(Encoder& e, const TerminalStrings& strings, ByteSink& out)
     e.vpa_cost = cap_cost_of(strings.vpa);
     e.ech_cost = cap_cost_of(strings.ech);
     for (int a = 0; a < 256; ++a) {
-        e.attr_pen[a] = pen_for(strings.colours, static_cast<uint8_t>(a));
+        e.attr_pen[a] = pen_for(strings.colours, strings.palette, static_cast<uint8_t>(a));
         e.attr_blank[a] = static_cast<int16_t>(blank_colour(e.attr_pen[a]));
     }
     std::memset(e.attr_pen_id, 0xFF, sizeof e.attr_pen_id);

@@ -47,6 +47,7 @@ struct TerminalStrings {
     char background[16][cap_size];
     char acs_map[128]; // line-drawing characters by letter, 0 none
     ColourMode colours;
+    Palette palette = Palette::xterm;
     bool utf8;              // glyphs are sent as UTF-8, else as ASCII and line drawing
     bool last_cell_scrolls; // automatic margins without the newline glitch
     bool clears_in_pen;     // a clear fills the screen with the pen's background

@@ -92,21 +92,34 @@ TEST_P(Colours, EveryCharacterStaysReadable)
     EXPECT_NE(shown_colours(cells[7][25]), shown_colours(cells[6][25])) << GetParam();
 }
 
-// Where bold is the bright colour, the PC's own colours: the shadow is
-// dark grey (bold black) on black, the highlight bold white on light grey.
-class EightColours : public Variety, public ::testing::WithParamInterface<const char*> {};
+// The highlight and the shadow as each kind of terminal shows them: on the
+// Linux console (the PC's palette, bold the bright colour) the design's own,
+// bold white on light grey and bold black for dark grey; on eight colours of
+// the xterm's palette, whose colour 7 is near white, the highlight's text
+// black; on sixteen its light grey the xterm's colour 8.
+struct FewColoursCase {
+    const char* term;
+    int highlight_fg, highlight_bg;
+    bool highlight_bold;
+    int shadow_fg;
+    bool shadow_bold;
+};
 
-TEST_P(EightColours, ShowTheShadowAndTheHighlightInTheDesignsColours)
+void PrintTo(const FewColoursCase& c, std::ostream* os) { *os << c.term; }
+
+class FewColours : public Variety, public ::testing::WithParamInterface<FewColoursCase> {};
+
+TEST_P(FewColours, ShowTheShadowAndAReadableHighlight)
 {
+    const FewColoursCase& c = GetParam();
     TmuxSession tmux;
-    tmux.start(std::string("TERM=") + GetParam() + " '" + binary() + "'; exec sleep 60", dir);
+    tmux.start(std::string("TERM=") + c.term + " '" + binary() + "'; exec sleep 60", dir);
     ASSERT_TRUE(tmux.wait_for_text("Single-player"));
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[6][25].bg == 7; }, "the highlight on Modem, light grey"));
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[6][25].bg == c.highlight_bg; }, "the highlight on Modem"));
     PaneRows cells = tmux.cells();
     const PaneCell& highlight = cells[6][25];
-    EXPECT_EQ(highlight.fg, 7) << "white is bold light grey";
-    EXPECT_TRUE(highlight.bold);
-    EXPECT_EQ(highlight.bg, 7);
+    EXPECT_EQ(highlight.fg, c.highlight_fg) << "the highlight's text";
+    EXPECT_EQ(highlight.bold, c.highlight_bold);
     // The WAD list's shadow falls on the main window's bottom row.
     tmux.send_keys({"F3"});
     ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
@@ -114,13 +127,15 @@ TEST_P(EightColours, ShowTheShadowAndTheHighlightInTheDesignsColours)
     cells = tmux.cells();
     const PaneCell& shadow = cells[21][20];
     EXPECT_EQ(shadow.glyph, "=") << "the text under the shadow";
-    EXPECT_EQ(shadow.fg, 0) << "black";
-    EXPECT_TRUE(shadow.bold) << "made dark grey by bold";
+    EXPECT_EQ(shadow.fg, c.shadow_fg) << "dark grey";
+    EXPECT_EQ(shadow.bold, c.shadow_bold);
     EXPECT_EQ(shadow.bg, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, EightColours, ::testing::Values("xterm", "linux"),
-                         [](const auto& info) { return test_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Terminals, FewColours,
+                         ::testing::Values(FewColoursCase{"linux", 7, 7, true, 0, true}, FewColoursCase{"xterm", 0, 7, false, 0, true},
+                                           FewColoursCase{"xterm-16color", 15, 8, false, 8, false}),
+                         [](const auto& info) { return test_name(info.param.term); });
 
 INSTANTIATE_TEST_SUITE_P(Depths, Colours, ::testing::Values("xterm-256color", "xterm-16color", "xterm", "vt100"),
                          [](const auto& info) {

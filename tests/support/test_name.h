@@ -1,5 +1,6 @@
 // A row's name in a table of cases, made fit for a test's name: letters and
-// digits kept, a sign spelt out, anything else one underscore.
+// digits kept, a sign before a number spelt out, anything else one
+// underscore.
 #pragma once
 
 #include <cctype>
@@ -8,13 +9,13 @@
 inline std::string test_name(const std::string& text)
 {
     std::string name;
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool sign = (c == '-' || c == '+') && (i == 0 || !std::isalnum(static_cast<unsigned char>(text[i - 1])));
         if (std::isalnum(c))
             name += static_cast<char>(c);
-        else if (c == '-')
-            name += "minus";
-        else if (c == '+')
-            name += "plus";
+        else if (sign)
+            name += c == '-' ? "minus" : "plus";
         else if (!name.empty() && name.back() != '_')
             name += '_';
     }
