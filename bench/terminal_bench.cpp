@@ -231,13 +231,10 @@ std::vector<model::Goal> goals_of_steps(Frames& frames)
     frames.cursors = p.cursor_at_snapshot;
     std::vector<model::Goal> goals;
     for (size_t i = 0; i < p.snapshots.size(); ++i) {
-        model::Goal g;
-        for (int c = 0; c < screen_cells; ++c) g.cells[c] = model::from_pc(p.snapshots[i][c].ch, p.snapshots[i][c].attr);
+        uint8_t chars[screen_cells], attrs[screen_cells];
+        for (int c = 0; c < screen_cells; ++c) chars[c] = p.snapshots[i][c].ch, attrs[c] = p.snapshots[i][c].attr;
         auto [col, row] = p.cursor_at_snapshot[i];
-        g.cursor_col = col - 1, g.cursor_row = row - 1;
-        uint8_t attr = p.snapshots[i][(row - 1) * screen_cols + col - 1].attr;
-        g.cursor_shown = foreground_of(attr) != background_of(attr);
-        goals.push_back(g);
+        goals.push_back(model::goal_of_pc(chars, attrs, col, row));
     }
     return goals;
 }
@@ -372,9 +369,10 @@ bool installed(const char* program) { return std::system((std::string("command -
 std::vector<long> bounds_of(const std::vector<model::Goal>& goals, const std::vector<std::string>& sent)
 {
     // A full-screen program's start on xterm-256color, with the mouse: its
-    // screen (smcup), the keypad (smkx) and the mouse reports (XM).
-    const long session_start =
-        static_cast<long>(std::strlen("\033[?1049h\033[22;0;0t") + std::strlen("\033[?1h\033=") + std::strlen("\033[?1006;1000h"));
+    // screen (smcup), the keypad (smkx), the mouse reports (XM) and the PC's
+    // cursor, an underline (Ss).
+    const long session_start = static_cast<long>(std::strlen("\033[?1049h\033[22;0;0t") + std::strlen("\033[?1h\033=") +
+                                                 std::strlen("\033[?1006;1000h") + std::strlen("\033[3 q"));
     std::vector<long> bounds;
     model::Terminal t;
     t.cursor_visible = true;

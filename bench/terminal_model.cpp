@@ -15,6 +15,8 @@ namespace {
 
 bool blank(char32_t g) { return g == U' '; }
 
+constexpr int hidden_rows = 10; // the rows a hidden cursor is kept in
+
 // ---- the terminal ----
 
 void put_char(Terminal& t, char32_t g)
@@ -155,6 +157,19 @@ Cell from_pc(uint8_t ch, uint8_t attr)
     return {g, blank(g) ? -1 : palette[attr & 15], palette[(attr >> 4) & 7], false};
 }
 
+Goal goal_of_pc(const uint8_t* chars, const uint8_t* attrs, int cursor_col, int cursor_row)
+{
+    static constexpr int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    Goal g;
+    for (int i = 0; i < cols * rows; ++i) g.cells[i] = from_pc(chars[i], attrs[i]);
+    g.cursor_col = cursor_col - 1;
+    g.cursor_row = cursor_row - 1;
+    uint8_t under = attrs[g.cursor_row * cols + g.cursor_col];
+    g.cursor_shown = (under & 15) != ((under >> 4) & 7);
+    g.cursor_fg = g.cursor_shown ? palette[under & 15] : -1;
+    return g;
+}
+
 namespace {
 
 // ---- the fewest bytes ----
@@ -222,6 +237,9 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
     for (int i = 0; i < n; ++i)
         if (goal.cells[i].fg >= 0) fg_set.insert(goal.cells[i].fg);
     std::vector<int> fgs(fg_set.begin(), fg_set.end());
+    // The blank under a shown cursor, which only its own colour may draw.
+    int under = goal.cursor_row * cols + goal.cursor_col;
+    int exact = goal.cursor_shown && goal.cursor_fg >= 0 && blank(goal.cells[under].glyph) ? under : -1;
 
     using Entry = std::pair<long, uint64_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
@@ -265,6 +283,7 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
     for (size_t s = 0; s < starts.size(); ++s) {
         const Screen& screen = starts[s].first;
         for (int i = 0; i < n; ++i) right[i] = look_alike(screen[i], goal.cells[i]);
+        if (exact >= 0) right[exact] = right[exact] && screen[exact].fg == goal.cursor_fg;
         best.clear();
         states.clear();
         queue = {};
@@ -285,6 +304,11 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                     end += t.cursor_visible ? 0 : 12; // cnorm "\E[?12l\E[?25h"
                 } else {
                     end += t.cursor_visible ? 6 : 0; // civis "\E[?25l"
+                    // Hidden, in the top rows: where a terminal made smaller
+                    // (to ten rows) need not move its screen to keep it in sight.
+                    int r = st.cur < 0 ? -1 : st.cur / cols, c = st.cur < 0 ? -1 : st.cur % cols;
+                    if (r < 0 || r >= hidden_rows)
+                        end += std::min(move_bytes(r, c, 0, 0), c < 0 ? INT_MAX : move_bytes(r, c, hidden_rows - 1, c));
                 }
                 if (end < answer && explain) {
                     explain->clear();
@@ -311,11 +335,13 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                 continue;
             }
             // The pens this cell may be written with.
-            std::vector<int> pen_fgs = blank(want.glyph) ? fgs : std::vector<int>{want.fg};
-            if (blank(want.glyph) && st.known && std::find(pen_fgs.begin(), pen_fgs.end(), st.fg) == pen_fgs.end())
-                pen_fgs.push_back(st.fg);
-            int same = 1; // cells like this one from here on, in its row
-            while (i + same < row_end && look_alike(goal.cells[i + same], want) && goal.cells[i + same].glyph == want.glyph) ++same;
+            bool free_fg = blank(want.glyph) && i != exact;
+            std::vector<int> pen_fgs = free_fg ? fgs : std::vector<int>{i == exact ? goal.cursor_fg : want.fg};
+            if (free_fg && st.known && std::find(pen_fgs.begin(), pen_fgs.end(), st.fg) == pen_fgs.end()) pen_fgs.push_back(st.fg);
+            int same = 1; // cells like this one from here on, in its row, up to the cursor's
+            while (i + same < row_end && i + same != exact && look_alike(goal.cells[i + same], want) &&
+                   goal.cells[i + same].glyph == want.glyph)
+                ++same;
             for (int fg : pen_fgs) {
                 long c0 = cost + pen_bytes(pen, fg, want.bg) + utf8_length(want.glyph);
                 int nfg = fg >= 0 ? fg : st.fg;
@@ -332,7 +358,8 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                     if (explain) step = p + "rep" + std::to_string(len);
                     push({i + len, after(i + len), nfg, want.bg, true}, c0 + 3 + digits(len - 1));
                 }
-                if (!blank(want.glyph)) continue;
+                // An erase leaves no colour of its own for the cursor to take.
+                if (!blank(want.glyph) || i == exact) continue;
                 // Erases, with this pen's background.
                 long e0 = cost + pen_bytes(pen, fg, want.bg);
                 if (explain) step = p + "el";

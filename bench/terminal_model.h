@@ -49,9 +49,17 @@ Cell from_pc(uint8_t ch, uint8_t attr);
 
 struct Goal {
     Screen cells;
-    int cursor_row, cursor_col; // where the cursor must be, when shown
+    int cursor_row, cursor_col; // where the cursor must be, when shown; hidden, in the top ten rows
     bool cursor_shown;
+    // The colour of the cell under a shown cursor, which some terminals give
+    // the cursor: a blank there must be drawn in it. -1: free.
+    int cursor_fg = -1;
 };
+
+// The goal of a screen of the launcher's cells (a code page 437 character
+// and a PC attribute each) with the PC's cursor at 1-based (col, row): it
+// shows where the cell's colours differ, in the cell's foreground.
+Goal goal_of_pc(const uint8_t* chars, const uint8_t* attrs, int cursor_col, int cursor_row);
 
 // The fewest bytes that take terminal `t` to the goal, with xterm's cursor
 // moves (cup, home, cr, cuf1, cuf, cub1, cub, cud1, cud, cuu1, cuu, hpa,
@@ -60,7 +68,7 @@ struct Goal {
 // that answer to xterm's name repeat no other), the erases (ech, el, clear) and the
 // cursor's visibility (civis, cnorm). Cells are written in screen order;
 // a cell may be written again on the way; the foreground of a blank is
-// free. `clear_first`: the screen's cells are unknown and a clear is allowed.
+// free, but under a shown cursor. `clear_first`: the screen's cells are unknown and a clear is allowed.
 // With `explain`, the steps of the cheapest way are written there.
 long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::string* explain = nullptr);
 

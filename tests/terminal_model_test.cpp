@@ -21,13 +21,25 @@ using model::look_alike;
 
 model::Goal goal_of(const Screen& s, std::pair<int, int> cursor)
 {
-    model::Goal g;
-    for (int i = 0; i < screen_cells; ++i) g.cells[i] = model::from_pc(s[i].ch, s[i].attr);
-    g.cursor_col = cursor.first - 1;
-    g.cursor_row = cursor.second - 1;
-    Cell under = s[(cursor.second - 1) * screen_cols + cursor.first - 1];
-    g.cursor_shown = foreground_of(under.attr) != background_of(under.attr);
-    return g;
+    uint8_t chars[screen_cells], attrs[screen_cells];
+    for (int i = 0; i < screen_cells; ++i) chars[i] = s[i].ch, attrs[i] = s[i].attr;
+    return model::goal_of_pc(chars, attrs, cursor.first, cursor.second);
+}
+
+// Whether the terminal shows the goal: every cell alike, and the blank under
+// a shown cursor in the cursor's colour.
+::testing::AssertionResult shows(const model::Terminal& t, const model::Goal& g)
+{
+    for (int i = 0; i < screen_cells; ++i)
+        if (!look_alike(t.screen[i], g.cells[i]))
+            return ::testing::AssertionFailure() << "cell " << i % 80 << "," << i / 80 << " differs";
+    if (!g.cursor_shown && (!t.position_known || t.wrap_pending || t.row >= 10))
+        return ::testing::AssertionFailure() << "the hidden cursor is on row " << t.row << ", not in the top ten";
+    int under = g.cursor_row * 80 + g.cursor_col;
+    if (g.cursor_shown && g.cursor_fg >= 0 && t.screen[under].glyph == U' ' && t.screen[under].fg != g.cursor_fg)
+        return ::testing::AssertionFailure() << "the blank under the cursor at " << g.cursor_col << "," << g.cursor_row << " is in colour "
+                                             << t.screen[under].fg << ", not the cell's " << g.cursor_fg;
+    return ::testing::AssertionSuccess();
 }
 
 TEST(TerminalModel, AppliesTheSequencesAsXtermDoes)
@@ -141,8 +153,7 @@ TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestB
         sent.clear();
         encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
         model::apply(t, sent);
-        for (int i = 0; i < screen_cells; ++i)
-            ASSERT_TRUE(look_alike(t.screen[i], g.cells[i])) << "frame " << f << " cell " << i % 80 << "," << i / 80;
+        ASSERT_TRUE(shows(t, g)) << "frame " << f;
         if (g.cursor_shown) {
             EXPECT_EQ(t.row, g.cursor_row) << "frame " << f;
             EXPECT_EQ(t.col, g.cursor_col) << "frame " << f;
@@ -215,8 +226,7 @@ TEST_P(LesserTerminals, StillShowEveryFrameRight)
         sent.clear();
         encode_frame(e, screen.data(), cursor.first, cursor.second, 80, 25);
         model::apply(t, sent);
-        model::Goal g = goal_of(screen, cursor);
-        for (int i = 0; i < screen_cells; ++i) ASSERT_TRUE(look_alike(t.screen[i], g.cells[i])) << i % 80 << "," << i / 80;
+        ASSERT_TRUE(shows(t, goal_of(screen, cursor)));
     }
 }
 

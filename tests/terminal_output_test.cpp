@@ -331,7 +331,8 @@ protected:
 
 TEST_F(Encoding, TheFirstFrameClearsInTheBlankCellsColours)
 {
-    EXPECT_EQ(frame(), "\\E(B\\E[m\\E[48;5;16m\\E[H\\E[2J\\E[1;1H\\E[?12l\\E[?25h") << "a blank's foreground is not set";
+    EXPECT_EQ(frame(), "\\E(B\\E[m\\E[48;5;16m\\E[H\\E[2J\\E[1;1H\\E[38;5;248m \\E[1;1H\\E[?12l\\E[?25h")
+        << "a blank's foreground is set only under the cursor, which takes its colour";
     EXPECT_EQ(frame(), "") << "nothing changed, nothing sent";
 }
 
@@ -379,7 +380,8 @@ TEST_F(Encoding, AHiddenCursorCellHidesTheCursorAndTheLastCellIsSpared)
     cells[21 * 80 + 16] = {' ', 0x11};
     cells[screen_cells - 1] = {'Z', 0x1F};
     std::string bytes = frame(17, 22);
-    EXPECT_EQ(bytes, "\\E[22;17H\\E[48;5;19m \\E[?25l") << "a hidden cursor is not moved back";
+    EXPECT_EQ(bytes, "\\E[22;17H\\E[48;5;19m \\E[?25l\\E[1;1H")
+        << "a hidden cursor is kept in the top rows, where a terminal made smaller need not move its screen";
     EXPECT_THAT(bytes, Not(HasSubstr("Z"))) << "writing the last cell would scroll";
 }
 
@@ -391,7 +393,7 @@ TEST_F(Encoding, ASmallTerminalGetsTheNoticeOnce)
     EXPECT_THAT(full, HasSubstr("\\E[H\\E[2J")) << "cleared again";
     cells[0] = {'X', 0x07};
     cells[1] = {'Y', 0x07};
-    EXPECT_EQ(frame(2, 1, 100, 30), "\\E[38;5;248mXY\\E[3;12H") << "centred: 10 columns and 2 rows in";
+    EXPECT_EQ(frame(2, 1, 100, 30), "XY\\E[3;12H") << "centred: 10 columns and 2 rows in, in the pen of the cursor's cell";
 }
 
 } // namespace

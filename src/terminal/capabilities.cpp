@@ -115,6 +115,21 @@ void read_keys(KeyDecoder& d, bool utf8)
     add_common_key_sequences(d);
 }
 
+// Where the entry can shape the cursor (the extended Ss and Se), it is the
+// PC's blinking underline while the launcher runs.
+void read_cursor_shape(TerminalEntry& entry)
+{
+    entry.underline_cursor = entry.cursor_shape_back = CapString{};
+    const char* ss = capability("Ss");
+    if (!ss) return;
+    const char* on = tiparm(ss, 3);
+    const char* se = capability("Se");
+    const char* off = se ? se : tiparm(ss, 0);
+    if (!on || !off || std::strlen(on) >= cap_size || std::strlen(off) >= cap_size) return;
+    std::memcpy(entry.underline_cursor.text, on, std::strlen(on) + 1);
+    std::memcpy(entry.cursor_shape_back.text, off, std::strlen(off) + 1);
+}
+
 // GNU screen holds a typed Esc back while it reports the mouse, in every
 // mode it has, until another key comes: one Esc would do nothing, and an
 // Esc and a letter would be lost. Its sessions say so in STY.
@@ -185,6 +200,7 @@ const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry)
     for (size_t i = 0; i < sizeof session_names / sizeof session_names[0]; ++i)
         read_string(session_names[i], *session_targets[i], padding);
     read_mouse(entry);
+    read_cursor_shape(entry);
     entry.height = tigetnum("lines");
     entry.width = tigetnum("cols");
     read_keys(entry.keys, utf8);

@@ -20,6 +20,8 @@ struct TerminalEntry {
     CapString rc;    // and goes back to it
     CapString mouse_on; // the mouse reported, with the extended coordinates; empty: no mouse
     CapString mouse_off;
+    CapString underline_cursor; // the PC's cursor, a blinking underline; empty where it cannot be shaped
+    CapString cursor_shape_back; // the terminal's own shape
     int height; // the entry's size, where the terminal tells none
     int width;
 };

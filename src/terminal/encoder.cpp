@@ -366,6 +366,34 @@ void put_move(Encoder& e, const Move& m, int to_row, int to_col)
     e.col = to_col;
 }
 
+// A hidden cursor is kept in the terminal's top rows: a terminal made
+// smaller moves its screen to keep the cursor's row in sight, and moves the
+// user's own screen, kept behind ours, with it.
+constexpr int hidden_cursor_rows = 10;
+
+// Where a hidden cursor at (row, col), terminal cells (-1 unknown), goes:
+// nowhere when it is in the top rows already, else home or straight up to
+// their last, whichever is cheaper.
+Move park_move(const Encoder& e, int row, int col, int& to_row, int& to_col)
+{
+    to_row = row, to_col = col;
+    if (row >= 0 && row < hidden_cursor_rows) return Move{false, false, {}, {}, 0};
+    Move best = plan_move(e, row, col, 0, 0);
+    to_row = 0, to_col = 0;
+    if (row >= 0 && col >= 0) {
+        Move up = plan_move(e, row, col, hidden_cursor_rows - 1, col);
+        if (up.cost < best.cost) best = up, to_row = hidden_cursor_rows - 1, to_col = col;
+    }
+    return best;
+}
+
+void park_hidden_cursor(Encoder& e)
+{
+    int to_row, to_col;
+    Move m = park_move(e, e.row, e.col, to_row, to_col);
+    if (m.cost > 0) put_move(e, m, to_row, to_col);
+}
+
 void set_cursor_shown(Encoder& e, bool shown)
 {
     if (e.cursor_shown == static_cast<int>(shown)) return;
@@ -387,6 +415,7 @@ void clear_terminal(Encoder& e)
     sink_put(*e.out, *e.strings, e.strings->clear);
     e.row = e.col = -1;
     for (Cell& c : e.shown) c = blank_cell;
+    for (bool& x : e.exact) x = false;
     e.shown_valid = fills;
 }
 
@@ -472,6 +501,7 @@ struct Plan {
     int16_t last_wrong_in[screen_cells + 1];
     uint8_t cell_pen[screen_cells];
     int16_t next_glyph[screen_cells + 1]; // the next cell that is not blank
+    int exact_cell; // the blank under the shown cursor, drawn only in its own pen; -1 none
     int32_t path[plan_capacity];
 };
 
@@ -618,9 +648,10 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
     // in its row: further on, a move is always as cheap.
     bool reprint = plan.wrong[i] || (plan.next_wrong[i] < row_end && plan.next_wrong[i] - i <= 8);
     if (!plan.wrong[i]) pass_right_cells(e, st, k, i);
+    bool exact = i == plan.exact_cell;
     int pens[4];
-    int n = is_blank(c.ch) ? blank_pens(e, st.pen, i, cells, pens, false) : 0;
-    if (!is_blank(c.ch)) pens[n++] = plan.cell_pen[i];
+    int n = is_blank(c.ch) && !exact ? blank_pens(e, st.pen, i, cells, pens, false) : 0;
+    if (!is_blank(c.ch) || exact) pens[n++] = plan.cell_pen[i];
     int glyph = glyph_length(s, c.ch);
     // The repeat only after a plain ASCII character: terminals that offer it
     // under another's name (tmux as xterm) repeat nothing else.
@@ -639,7 +670,7 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
             if (tail < unreachable) add_state(i + len, cursor_after(i + len), pens[p], base + tail, k, Op::repeat, i, len);
         }
     }
-    if (!is_blank(c.ch) || !s.clears_in_pen) return;
+    if (!is_blank(c.ch) || !s.clears_in_pen || exact) return;
     int blanks = plan.blank_run[i];
     int last_blank = plan.last_wrong_in[i + blanks];
     if (last_blank <= i) return;
@@ -667,12 +698,16 @@ bool cursor_seen_on(Cell under) { return foreground_of(under.attr) != background
 int final_cost(Encoder& e, const Cell* cells, int cur, int cursor_col, int cursor_row)
 {
     int target = cursor_index(cursor_col, cursor_row);
-    if (!cursor_seen_on(cells[target])) return e.cursor_shown == 0 ? 0 : cap_length(e.strings->civis);
+    if (!cursor_seen_on(cells[target])) {
+        int to_row, to_col;
+        int park = cur < 0 ? park_move(e, -1, -1, to_row, to_col).cost : park_move(e, term_row(e, cur), term_col(e, cur), to_row, to_col).cost;
+        return park + (e.cursor_shown == 0 ? 0 : cap_length(e.strings->civis));
+    }
     int cost = move_cost(e, cur, target);
     return cost + (e.cursor_shown == 1 ? 0 : cap_length(e.strings->cnorm));
 }
 
-void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
+void prepare_plan(Encoder& e, const Cell* cells, bool spare_last, int exact_cell)
 {
     // A frame meets a few dozen pens; the table starts afresh before it
     // can fill up.
@@ -683,9 +718,11 @@ void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
         std::memset(e.attr_pen_id, 0xFF, sizeof e.attr_pen_id);
     }
     plan.used = 0;
+    plan.exact_cell = exact_cell;
     for (int i = 0; i <= screen_cells; ++i) plan.head[i] = -1;
     for (int i = 0; i < screen_cells; ++i) {
         plan.wrong[i] = !(e.shown_valid && look_alike(e, e.shown[i], cells[i]));
+        if (i == exact_cell && !(e.exact[i] && e.shown[i].attr == cells[i].attr)) plan.wrong[i] = true;
         if (i == screen_cells - 1 && spare_last) plan.wrong[i] = false;
         // In UTF-8 a cell's pen is its attribute's; else the line-drawing
         // set may be part of it.
@@ -705,7 +742,8 @@ void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
     for (int i = screen_cells - 1; i >= 0; --i) {
         plan.next_wrong[i] = plan.wrong[i] ? i : plan.next_wrong[i + 1];
         plan.next_glyph[i] = is_blank(cells[i].ch) ? plan.next_glyph[i + 1] : i;
-        bool row_end = (i + 1) % screen_cols == 0;
+        // A run stops before the cursor's cell, which has a pen of its own.
+        bool row_end = (i + 1) % screen_cols == 0 || i + 1 == exact_cell;
         plan.same_run[i] = !row_end && look_alike(e, cells[i], cells[i + 1]) && cells[i].ch == cells[i + 1].ch
                                ? static_cast<int16_t>(plan.same_run[i + 1] + 1)
                                : 1;
@@ -726,9 +764,9 @@ void prepare_plan(Encoder& e, const Cell* cells, bool spare_last)
 }
 
 // Finds the cheapest plan; false when it does not fit the planner's room.
-bool find_plan(Encoder& e, const Cell* cells, int cursor_col, int cursor_row, bool spare_last, int32_t& best)
+bool find_plan(Encoder& e, const Cell* cells, int cursor_col, int cursor_row, bool spare_last, int exact_cell, int32_t& best)
 {
-    prepare_plan(e, cells, spare_last);
+    prepare_plan(e, cells, spare_last, exact_cell);
     int start_pen = e.pen_known ? pen_id(e, e.pen) : 0;
     if (start_pen < 0) return false;
     int start_cur = e.row >= 0 && e.col >= 0 ? (e.row - e.off_y) * screen_cols + (e.col - e.off_x) : -1;
@@ -796,34 +834,40 @@ void carry_out(Encoder& e, const Cell* cells, int32_t best, int width)
             switch_pen(e, st.pen);
             put_glyph(e, cells[i].ch);
             after_writing(e, i + 1, width);
+            e.exact[i] = st.pen == plan.cell_pen[i];
             break;
         case Op::repeat:
             switch_pen(e, st.pen);
             put_glyph(e, cells[i].ch);
             put_repeat_tail(e, st.count - 1);
             after_writing(e, i + st.count, width);
+            for (int j = i; j < i + st.count; ++j) e.exact[j] = st.pen == plan.cell_pen[j];
             break;
         case Op::erase:
             switch_pen(e, st.pen);
             put_param(e, e.strings->ech, st.count);
+            for (int j = i; j < i + st.count; ++j) e.exact[j] = false;
             break;
         case Op::erase_line:
             switch_pen(e, st.pen);
             sink_put(*e.out, *e.strings, e.strings->el);
+            for (int j = i; j < i + st.count; ++j) e.exact[j] = false;
             break;
         }
     }
 }
 
 // Without room to plan, each changed cell in its shortest form, one by one.
-void draw_cell_by_cell(Encoder& e, const Cell* cells, int width, bool spare_last)
+void draw_cell_by_cell(Encoder& e, const Cell* cells, int width, bool spare_last, int exact_cell)
 {
     for (int i = 0; i < screen_cells - (spare_last ? 1 : 0); ++i) {
-        if (e.shown_valid && look_alike(e, e.shown[i], cells[i])) continue;
+        bool exact_now = i != exact_cell || (e.exact[i] && e.shown[i].attr == cells[i].attr);
+        if (e.shown_valid && look_alike(e, e.shown[i], cells[i]) && exact_now) continue;
         place(e, i);
         set_pen(e, cell_pen(e, cells[i]));
         put_glyph(e, cells[i].ch);
         after_writing(e, i + 1, width);
+        e.exact[i] = true;
     }
 }
 
@@ -833,6 +877,7 @@ void place_cursor(Encoder& e, const Cell* cells, int cursor_col, int cursor_row)
     bool shown = cursor_seen_on(cells[target]);
     if (shown) place(e, target);
     set_cursor_shown(e, shown);
+    if (!shown) park_hidden_cursor(e);
 }
 
 } // namespace
@@ -932,11 +977,15 @@ void encode_frame(Encoder& e, const Cell* cells, int cursor_col, int cursor_row,
     // The last cell of a terminal that scrolls when it is written is left
     // as it is.
     bool spare_last = e.strings->last_cell_scrolls && width == screen_cols && height == screen_rows;
+    // A blank under the shown cursor is drawn in its own pen: the cursor
+    // takes that cell's foreground on some terminals.
+    int target = cursor_index(cursor_col, cursor_row);
+    int exact_cell = cursor_seen_on(cells[target]) && is_blank(cells[target].ch) ? target : -1;
     int32_t best;
-    if (find_plan(e, cells, cursor_col, cursor_row, spare_last, best))
+    if (find_plan(e, cells, cursor_col, cursor_row, spare_last, exact_cell, best))
         carry_out(e, cells, best, width);
     else
-        draw_cell_by_cell(e, cells, width, spare_last);
+        draw_cell_by_cell(e, cells, width, spare_last, exact_cell);
     for (int i = 0; i < screen_cells; ++i) e.shown[i] = cells[i];
     e.shown_valid = true;
     place_cursor(e, cells, cursor_col, cursor_row);

@@ -97,6 +97,10 @@ struct Encoder {
     int cursor_shown = -1; // unknown
     bool shown_valid = false;
     Cell shown[screen_cells];
+    // The cell was drawn with its own pen, foreground and all: a blank may be
+    // drawn in another one, where its foreground cannot be seen, but not
+    // the one the cursor stands on, which shows in that colour.
+    bool exact[screen_cells];
     // The pens met so far, by number (0 the unknown pen), and what changing
     // from one to another costs, worked out once each.
     static constexpr int pen_room = 128;

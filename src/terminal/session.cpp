@@ -209,13 +209,13 @@ void prepare_bytes(const TerminalEntry& entry)
     Session& s = session;
     s.start_length = s.restore_length = s.resume_length = s.leave_length = 0;
     s.start_wait_ms = s.leave_wait_ms = 0;
-    for (const CapString* c : {&entry.sc, &entry.smcup, &entry.enacs, &entry.smkx, &entry.mouse_on}) {
+    for (const CapString* c : {&entry.sc, &entry.smcup, &entry.enacs, &entry.smkx, &entry.mouse_on, &entry.underline_cursor}) {
         if (c == &entry.sc && !save_cursor) continue;
         s.start_wait_ms += append(s.start, s.start_length, sizeof s.start, *c, pad);
         append(s.resume, s.resume_length, sizeof s.resume, *c, pad);
     }
-    for (const CapString* c :
-         {&entry.output.sgr0, &entry.op, &entry.output.cnorm, &entry.mouse_off, &entry.rmkx, &entry.rmcup, &entry.rc}) {
+    for (const CapString* c : {&entry.output.sgr0, &entry.op, &entry.output.cnorm, &entry.cursor_shape_back, &entry.mouse_off,
+                               &entry.rmkx, &entry.rmcup, &entry.rc}) {
         if (c == &entry.rc && !save_cursor) continue;
         append(s.restore, s.restore_length, sizeof s.restore, *c, pad);
     }
@@ -226,7 +226,7 @@ void prepare_bytes(const TerminalEntry& entry)
         bottom.pad_bytes = entry.output.cup.pad_bytes;
         s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, bottom, pad);
     }
-    for (const CapString* c : {&entry.mouse_off, &entry.rmkx, &entry.rmcup, &entry.rc}) {
+    for (const CapString* c : {&entry.cursor_shape_back, &entry.mouse_off, &entry.rmkx, &entry.rmcup, &entry.rc}) {
         if (c == &entry.rc && !save_cursor) continue;
         s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, *c, pad);
     }

@@ -311,6 +311,49 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyboardStop,
                                                               "Call:05", "C-z", 0}),
                          [](const auto& info) { return test_name(info.param.state); });
 
+// ---- the cursor's shape ----
+
+// Where the entry can shape the cursor, it is the PC's blinking underline
+// while the launcher runs, and the terminal's own shape comes back at every
+// way out.
+struct ShapeCase {
+    const char* term;
+    const char* underline; // "" where the entry cannot shape the cursor
+    const char* own;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.term; }
+
+class CursorShape : public Setups, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(CursorShape, IsAnUnderlineWhileTheLauncherRuns)
+{
+    const ShapeCase& c = GetParam();
+    for (bool by_signal : {false, true}) {
+        auto program = in_shell("exec '" + binary() + "'", c.term);
+        std::string start = program->read_until("Battlebroker! v1.4", 3000);
+        ASSERT_THAT(start, HasSubstr("Battlebroker! v1.4"));
+        if (by_signal)
+            kill(program->pid(), SIGTERM);
+        else
+            program->write("\x1b");
+        std::string leave = program->read_for(400);
+        program->wait(3000);
+        std::string way = by_signal ? "at SIGTERM" : "at Esc";
+        if (*c.underline) {
+            EXPECT_THAT(start, HasSubstr(c.underline)) << "the underline at the start";
+            EXPECT_THAT(leave, HasSubstr(c.own)) << "the terminal's own shape back " << way;
+        } else {
+            EXPECT_THAT(start + leave, Not(HasSubstr(" q"))) << "no shape where the entry has none";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorShape,
+                         ::testing::Values(ShapeCase{"xterm-256color", "\033[3 q", "\033[2 q"},
+                                           ShapeCase{"vte-256color", "\033[3 q", "\033[1 q"}, ShapeCase{"screen", "", ""}),
+                         [](const auto& info) { return test_name(info.param.term); });
+
 // ---- GNU screen ----
 
 // Inside GNU screen one Esc leaves, and an Esc and a letter are Alt and the

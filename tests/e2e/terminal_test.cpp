@@ -122,6 +122,27 @@ TEST_F(RealTerminal, ShowsTheMainWindowAndGivesTheTerminalBack)
     EXPECT_EQ(tmux.format("#{mouse_any_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"), "000") << "the mouse is given back";
 }
 
+// The cursor takes the colour of the cell it stands on in some terminals:
+// in an editor that cell is the field's white on black, as the PC's cursor
+// is, before a character is typed and after.
+TEST_F(RealTerminal, TheCellUnderTheCursorInAnEditorIsWhiteOnBlack)
+{
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "'", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    tmux.send_keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
+    for (int typed = 0; typed < 3; ++typed) {
+        int col = 27 + typed;
+        ASSERT_TRUE(tmux.wait_for([&] { return tmux.cursor() == std::pair{col, 19}; }, "the cursor at " + std::to_string(col) + ",19"));
+        PaneCell under = tmux.cells()[19][col];
+        EXPECT_EQ(under.fg, palette[15]) << typed << " typed: the cursor's cell white";
+        EXPECT_EQ(under.bg, palette[0]) << "on black";
+        if (typed < 2) tmux.send_text("1");
+    }
+    tmux.send_keys({"Enter", "Escape"});
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.dead(); }, "the launcher to end"));
+}
+
 TEST_F(RealTerminal, F10StartsTheDriverInTheLaunchersPlaceOnANormalTerminal)
 {
     make_stand_in(0755);

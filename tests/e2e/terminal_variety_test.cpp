@@ -145,6 +145,32 @@ INSTANTIATE_TEST_SUITE_P(Depths, Colours, ::testing::Values("xterm-256color", "x
                              return n;
                          });
 
+// A hidden cursor stays in the top ten rows, in every state and through
+// resizes: where a terminal (xterm, st) is made smaller it moves its screen
+// to keep the cursor's row in sight, and would move the user's screen, kept
+// behind ours, with it.
+TEST_F(Variety, AHiddenCursorStaysInTheTopRows)
+{
+    TmuxSession tmux;
+    tmux.start("'" + binary() + "'; echo EXIT $?; exec sleep 60", dir);
+    ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
+    auto hidden_in_the_top_rows = [&](const std::string& when) {
+        EXPECT_TRUE(tmux.wait_for([&] { return tmux.format("#{cursor_flag}") == "0" && tmux.cursor().second < 10; },
+                                  "the hidden cursor in the top ten rows " + when));
+    };
+    hidden_in_the_top_rows("at the start");
+    for (int i = 0; i < 11; ++i) tmux.send_keys({"Down"}); // down to Timer:, on row 19
+    hidden_in_the_top_rows("on Timer");
+    tmux.send_keys({"Right", "Up"});
+    hidden_in_the_top_rows("on Turbo and Respawn");
+    for (auto [w, h] : {std::pair{80, 10}, {40, 12}, {80, 25}}) {
+        tmux.resize(w, h);
+        hidden_in_the_top_rows("at " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    tmux.send_keys({"Escape"});
+    EXPECT_TRUE(tmux.wait_for_text("EXIT 0"));
+}
+
 bool same_screen(const PaneRows& a, const PaneRows& b)
 {
     for (size_t y = 0; y < a.size() && y < b.size(); ++y)
