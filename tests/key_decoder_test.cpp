@@ -157,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseCellCase{"right of a centred screen", {0, false, 91, 10}, 10, 3, false, none},
                       MouseCellCase{"wheel up", {64, false, 30, 8}, 0, 0, true, {MouseAction::wheel_up, 29, 7}},
                       MouseCellCase{"wheel down", {65, false, 30, 8}, 0, 0, true, {MouseAction::wheel_down, 29, 7}},
-                      MouseCellCase{"release", {0, true, 30, 8}, 0, 0, false, none},
+                      MouseCellCase{"release", {0, true, 30, 8}, 0, 0, true, {MouseAction::release, 29, 7}},
+                      MouseCellCase{"release beside the screen", {0, true, 81, 8}, 0, 0, true, {MouseAction::release, -1, -1}},
+                      MouseCellCase{"release of the right button", {2, true, 30, 8}, 0, 0, false, none},
                       MouseCellCase{"motion with the button down", {32, false, 30, 8}, 0, 0, false, none},
                       MouseCellCase{"right button", {2, false, 30, 8}, 0, 0, false, none}),
     [](const auto& info) { return test_name(info.param.what); });

@@ -65,6 +65,38 @@ const ClickCase cases[] = {
          EXPECT_EQ(p.keys_left(), 3u) << "ended by the click";
          EXPECT_EQ(p.clicks.back(), (Click{3000, 10})) << "Esc's click";
      }},
+    // A click is a press and its release on the same item or label.
+    {"a_press_alone_does_nothing", "", [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 24, 21).snapshot(); },
+     [](const ScriptedPlatform& p, const ScenarioResult&) {
+         EXPECT_EQ(p.snapshots.size(), 1u) << "still running after the press on ESC=Exit";
+         EXPECT_EQ(p.keys_left(), 2u) << "ended by the Esc key after it";
+     }},
+    {"the_release_acts", "", [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 24, 21).snapshot().mouse(MouseAction::release, 24, 21); },
+     [](const ScriptedPlatform& p, const ScenarioResult& r) {
+         EXPECT_EQ(r.status, 0);
+         EXPECT_EQ(p.keys_left(), 3u) << "ended by the release";
+     }},
+    {"a_release_on_another_cell_of_the_label_acts", "",
+     [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 17, 21).mouse(MouseAction::release, 24, 21); },
+     [](const ScriptedPlatform& p, const ScenarioResult&) { EXPECT_EQ(p.keys_left(), 3u) << "ESC=Exit, pressed and released"; }},
+    {"a_release_elsewhere_lets_the_press_go", "",
+     [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 24, 21).mouse(MouseAction::release, 22, 7).snapshot(); },
+     [](const ScriptedPlatform& p, const ScenarioResult&) {
+         EXPECT_EQ(p.snapshots.size(), 1u) << "ESC=Exit not taken";
+         EXPECT_EQ(settings.nettype, 0) << "nor the item the release fell on";
+     }},
+    {"a_release_beside_the_screen_lets_the_press_go", "",
+     [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 22, 7).mouse(MouseAction::release, -1, -1).snapshot(); },
+     [](const ScriptedPlatform& p, const ScenarioResult&) {
+         EXPECT_EQ(p.snapshots.size(), 1u);
+         EXPECT_EQ(settings.nettype, 0);
+     }},
+    {"a_key_between_lets_the_press_go", "",
+     [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 22, 7).keys({key::down}).mouse(MouseAction::release, 22, 7).snapshot(); },
+     [](const ScriptedPlatform& p, const ScenarioResult&) {
+         EXPECT_EQ(p.snapshots.size(), 1u);
+         EXPECT_EQ(settings.nettype, 0) << "IPX Network not chosen";
+     }},
     {"main_label_f10", "", [](ScriptedPlatform& p) { p.click_at(62, 21); },
      [](const ScriptedPlatform& p, const ScenarioResult&) { EXPECT_EQ(p.started_path, "linkdrv.exe"); }},
     {"main_label_f1", "", [](ScriptedPlatform& p) { p.click_at(51, 22); },

@@ -162,6 +162,16 @@ EntryEnd entry_window()
 
 } // namespace
 
+// What a click in the list may be aimed at: a row by its number, a key
+// label by its key (after the rows).
+int list_target(int x, int y)
+{
+    int row = y - first_list_row;
+    if (x >= 16 && x < 64 && row >= 0 && row < list_rows) return row;
+    const KeyLabel* label = label_at(list_labels, 3, x, y);
+    return label ? 1000 + label->key : -1;
+}
+
 // The next key's scan code; the mouse as the keys it stands for: a click on
 // a row moves the bar there, on the bar's own row it is Enter, on a key
 // label that key; the wheel is Up and Down.
@@ -169,11 +179,11 @@ int list_input(ListState& s)
 {
     for (;;) {
         MouseEvent m;
-        KeyWord k = read_key_or_mouse(true, m);
+        KeyWord k = read_key_or_mouse(true, m, list_target);
         if (k != key::mouse) return scan_code_of(k);
         if (m.action == MouseAction::wheel_up) return scan::up;
         if (m.action == MouseAction::wheel_down) return scan::down;
-        if (m.action != MouseAction::press) continue;
+        if (m.action != MouseAction::click) continue;
         int row = m.y - first_list_row;
         if (m.x >= 16 && m.x < 64 && row >= 0 && row < list_rows) {
             if (row == s.bar_row) return scan::enter;

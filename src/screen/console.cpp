@@ -16,6 +16,10 @@ struct ConsoleState {
     uint8_t text_attr = 0x07;
     int pending_scan = -1; // the scan code still owed by read_char
     bool taken = false;
+    // A press of the mouse waiting for its release.
+    bool pressed = false;
+    MouseEvent press{};
+    int press_target = -1;
 };
 
 ConsoleState console;
@@ -142,12 +146,36 @@ void clear_screen()
     console.cursor_row = 1;
 }
 
-KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse)
+KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse, ClickTarget target_of)
 {
-    show_now();
-    KeyWord k = console.platform->read_key(extended);
-    if (k == key::mouse) mouse = console.platform->mouse_event();
-    return k;
+    for (;;) {
+        show_now();
+        KeyWord k = console.platform->read_key(extended);
+        if (k != key::mouse) {
+            console.pressed = false;
+            return k;
+        }
+        MouseEvent m = console.platform->mouse_event();
+        int target = target_of && m.x >= 0 ? target_of(m.x, m.y) : -1;
+        switch (m.action) {
+        case MouseAction::wheel_up:
+        case MouseAction::wheel_down: mouse = m; return k;
+        case MouseAction::press:
+            console.pressed = target >= 0;
+            console.press = m;
+            console.press_target = target;
+            break;
+        case MouseAction::release:
+            if (console.pressed && target == console.press_target) {
+                console.pressed = false;
+                mouse = {MouseAction::click, console.press.x, console.press.y};
+                return k;
+            }
+            console.pressed = false;
+            break;
+        default: break;
+        }
+    }
 }
 
 namespace {
@@ -156,7 +184,7 @@ KeyWord read_key_only(bool extended)
 {
     MouseEvent ignored;
     for (;;) {
-        KeyWord k = read_key_or_mouse(extended, ignored);
+        KeyWord k = read_key_or_mouse(extended, ignored, nullptr);
         if (k != key::mouse) return k;
     }
 }
@@ -169,14 +197,14 @@ KeyWord read_key_word_extended() { return read_key_only(true); }
 
 bool key_waiting() { return console.pending_scan >= 0 || console.platform->key_waiting(); }
 
-int read_char_or_mouse(MouseEvent& mouse)
+int read_char_or_mouse(MouseEvent& mouse, ClickTarget target_of)
 {
     if (console.pending_scan >= 0) {
         int scan = console.pending_scan;
         console.pending_scan = -1;
         return scan;
     }
-    KeyWord k = read_key_or_mouse(false, mouse);
+    KeyWord k = read_key_or_mouse(false, mouse, target_of);
     if (k == key::mouse) return mouse_char;
     if (char_of(k) == 0) console.pending_scan = scan_code_of(k);
     return char_of(k);
@@ -186,7 +214,7 @@ int read_char()
 {
     MouseEvent ignored;
     for (;;) {
-        int c = read_char_or_mouse(ignored);
+        int c = read_char_or_mouse(ignored, nullptr);
         if (c != mouse_char) return c;
     }
 }

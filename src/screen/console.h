@@ -51,11 +51,18 @@ bool key_waiting();
 // A key's character; an extended key gives 0, then its scan code.
 int read_char();
 
+// What a click may be aimed at, for a reader of clicks: a number for the
+// item, row or key label at (x, y), 0-based, -1 for none.
+using ClickTarget = int (*)(int x, int y);
+
 // The reads that answer the mouse too: key::mouse (or mouse_char) and the
-// event in `mouse`.
-KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse);
+// event in `mouse`, a turn of the wheel or a click. A click is a press and
+// its release on the same target, at the press's cell, as buttons work
+// everywhere: a press alone does nothing, a release on another target (or
+// a key between them) lets the press go.
+KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse, ClickTarget target_of);
 inline constexpr int mouse_char = -1000;
-int read_char_or_mouse(MouseEvent& mouse);
+int read_char_or_mouse(MouseEvent& mouse, ClickTarget target_of);
 
 // Speaker and time.
 void tone_on(int hz);

@@ -32,8 +32,11 @@ constexpr KeyWord f(int n) { return static_cast<KeyWord>((0x3A + n) << 8); } // 
 inline constexpr KeyWord mouse = 0xFFFF;
 } // namespace key
 
-// What the mouse did, at a cell of the 80x25 screen (0-based column and row).
-enum class MouseAction : uint8_t { press, wheel_up, wheel_down, other };
+// What the mouse did, at a cell of the 80x25 screen (0-based column and row):
+// the platform reports a press and a release of the left button and the
+// wheel; the console makes a press and its release on the same target one
+// click, at the press's cell.
+enum class MouseAction : uint8_t { press, release, click, wheel_up, wheel_down, other };
 
 struct MouseEvent {
     MouseAction action;

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Every cell is the editor's one target: a click anywhere ends the edit.
+int anywhere(int, int) { return 0; }
+
 void error_tone() { click(2500, 3); }
 
 } // namespace
@@ -40,9 +43,9 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
         // A click anywhere ends the edit as Enter does, and is used up;
         // the wheel does nothing here.
         MouseEvent mouse;
-        KeyWord k = read_key_or_mouse(false, mouse);
+        KeyWord k = read_key_or_mouse(false, mouse, anywhere);
         if (k == key::mouse) {
-            if (mouse.action == MouseAction::press) return menu_key::enter;
+            if (mouse.action == MouseAction::click) return menu_key::enter;
             continue;
         }
         size_t length = std::strlen(buffer);

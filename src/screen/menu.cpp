@@ -65,6 +65,16 @@ void begin_menu(Menu& menu)
 
 namespace {
 
+// What a click may be aimed at: an item by its index, a key label by its
+// key (after the items).
+int menu_target(int x, int y)
+{
+    int k = item_at(x, y);
+    if (k >= 0) return k;
+    const KeyLabel* label = label_at(nav.menu->labels, nav.menu->label_count, x, y);
+    return label ? 1000 + label->key : -1;
+}
+
 // What the mouse stands for: a click on an item moves the highlight there
 // and chooses it as Enter does, one on a key label is that key, the wheel
 // is Up and Down; 0 for anything else.
@@ -73,7 +83,7 @@ int16_t mouse_key(const MouseEvent& m)
     switch (m.action) {
     case MouseAction::wheel_up: return menu_key::up;
     case MouseAction::wheel_down: return menu_key::down;
-    case MouseAction::press: break;
+    case MouseAction::click: break;
     default: return 0;
     }
     int k = item_at(m.x, m.y);
@@ -98,7 +108,7 @@ int16_t run_menu()
 {
     for (;;) {
         MouseEvent mouse;
-        int read = read_char_or_mouse(mouse);
+        int read = read_char_or_mouse(mouse, menu_target);
         // Deliberate: the character is taken as a signed byte, so the
         // bytes of 128 and above never match the table.
         auto c = read == mouse_char ? mouse_key(mouse) : static_cast<int16_t>(static_cast<int8_t>(read));

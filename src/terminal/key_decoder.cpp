@@ -178,12 +178,20 @@ DecodeResult decode_key(const KeyDecoder& d, const uint8_t* bytes, size_t n, boo
 
 bool mouse_on_screen(const MouseReport& r, int off_x, int off_y, MouseEvent& event)
 {
-    if (r.release || (r.button & 32)) return false;
+    if (r.button & 32) return false; // motion
+    int x = r.col - 1 - off_x, y = r.row - 1 - off_y;
+    bool on_screen = x >= 0 && x < screen_cols && y >= 0 && y < screen_rows;
+    // A release beside the screen still lets its press go.
+    if (r.release) {
+        if ((r.button & 3) != 0 && (r.button & 3) != 3) return false; // not the left button's
+        event = on_screen ? MouseEvent{MouseAction::release, static_cast<int16_t>(x), static_cast<int16_t>(y)}
+                          : MouseEvent{MouseAction::release, -1, -1};
+        return true;
+    }
     MouseAction action = r.button == 0 ? MouseAction::press : r.button == 64 ? MouseAction::wheel_up
                                                             : r.button == 65 ? MouseAction::wheel_down
                                                                              : MouseAction::other;
-    int x = r.col - 1 - off_x, y = r.row - 1 - off_y;
-    if (action == MouseAction::other || x < 0 || x >= screen_cols || y < 0 || y >= screen_rows) return false;
+    if (action == MouseAction::other || !on_screen) return false;
     event = {action, static_cast<int16_t>(x), static_cast<int16_t>(y)};
     return true;
 }

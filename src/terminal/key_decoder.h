@@ -69,7 +69,7 @@ DecodeResult decode_key(const KeyDecoder& d, const uint8_t* bytes, size_t n, boo
 
 // The cell of the 80x25 screen, 0-based, that a report falls on, where the
 // screen's first cell stands `off_x` columns and `off_y` rows into the
-// terminal, and what it is: a press of the left button or a turn of the
-// wheel. False for anything else: a release, motion, another button, a
-// cell beside the screen.
+// terminal, and what it is: a press or a release of the left button (a
+// release beside the screen at -1, -1) or a turn of the wheel. False for
+// anything else: motion, another button, a press beside the screen.
 bool mouse_on_screen(const MouseReport& r, int off_x, int off_y, MouseEvent& event);

@@ -64,6 +64,27 @@ TEST_F(Mouse, AClickOnGoStartsTheDriverWithTheMouseModeOff)
     EXPECT_LT(off, driver) << "the mouse mode is off before the driver runs";
 }
 
+// A press of the left button and its release, as xterm reports them in mode
+// 1006, at a cell, 0-based.
+std::string press(int x, int y) { return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + "M"; }
+std::string release(int x, int y) { return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + "m"; }
+
+// A click acts on its release, as buttons do everywhere: a press alone on
+// F10=Go! starts nothing, its release starts the driver, and no report of
+// the mouse is left for the driver to read.
+TEST_F(Mouse, AClickActsOnItsReleaseAndLeavesNothingForTheNextProgram)
+{
+    write("linkdrv.exe", "#!/bin/bash\necho DRIVER STARTED\nIFS= read -r -s -t 1 -n 20 got\nprintf '%s' \"$got\" > got.txt\n");
+    chmod((dir + "/linkdrv.exe").c_str(), 0755);
+    auto p = start();
+    p->write(press(58, 21));
+    EXPECT_THAT(p->read_for(300), Not(HasSubstr("DRIVER STARTED"))) << "a press alone";
+    p->write(release(58, 21));
+    EXPECT_THAT(p->read_until("DRIVER STARTED", 2000), HasSubstr("DRIVER STARTED")) << "its release";
+    EXPECT_EQ(p->wait(3000), 0);
+    EXPECT_EQ(read("got.txt"), "") << "what the driver read from the terminal";
+}
+
 // The cells on either side of a label's first and last: "F10=Go!" takes
 // columns 56 to 62 of row 21.
 TEST_F(Mouse, AClickBesideALabelDoesNothingAndOnItsEdgeActs)

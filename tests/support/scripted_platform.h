@@ -58,9 +58,11 @@ public:
     ScriptedPlatform& keys(const std::vector<KeyWord>& words);
     ScriptedPlatform& type(const char* text); // each character as its PC key word
     ScriptedPlatform& snapshot();
-    // A click at the cell (x, y), 0-based, or a turn of the wheel.
+    // What the mouse does at the cell (x, y), 0-based: a press, a release,
+    // a turn of the wheel.
     ScriptedPlatform& mouse(MouseAction action, int x = 0, int y = 0);
-    ScriptedPlatform& click_at(int x, int y) { return mouse(MouseAction::press, x, y); }
+    // A click: a press and its release on the same cell.
+    ScriptedPlatform& click_at(int x, int y) { return mouse(MouseAction::press, x, y).mouse(MouseAction::release, x, y); }
     // Runs `action` when the program asks for the key after it.
     ScriptedPlatform& then(std::function<void()> action);
 
