@@ -69,14 +69,17 @@ Outcome run_once(const uint8_t* cfg, size_t cfg_length, const uint8_t* book, siz
     Outcome o;
     ScriptedPlatform p;
     p.start_succeeds = size % 2 == 0;
-    // A byte past the keys is the mouse: a click at the cell the next two
-    // bytes give, or a turn of the wheel.
+    // A byte past the keys is the mouse: a click, a press or a release alone
+    // at the cell the next two bytes give, or a turn of the wheel.
     for (size_t i = 0; i < size; ++i) {
-        size_t k = data[i] % (key_count + 3);
+        size_t k = data[i] % (key_count + 5);
         if (k < key_count)
             p.keys({keys[k]});
         else if (k == key_count && i + 2 < size)
             p.click_at(data[i + 1] % screen_cols, data[i + 2] % screen_rows), i += 2;
+        else if ((k == key_count + 3 || k == key_count + 4) && i + 2 < size)
+            p.mouse(k == key_count + 3 ? MouseAction::press : MouseAction::release, data[i + 1] % screen_cols, data[i + 2] % screen_rows),
+                i += 2;
         else
             p.mouse(k == key_count + 1 ? MouseAction::wheel_up : MouseAction::wheel_down);
         p.then([&] { o.screens.push_back(hash_of(p.shown)); });
