@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/main_menu.h"
 #include "files/settings.h"
 #include "support/main_window_keys.h"
 #include "support/scenario.h"
@@ -148,7 +149,7 @@ TEST_F(AddWads, NamesReachTheResponseFileAndTheSettingsFile)
 {
     write_file("ZOLT.EXE", "");
     MainWindowKeys k;
-    k.act(24); // WADs on
+    k.act(main_item::wads); // WADs on
     p.keys(k.keys());
     run(std::vector<KeyWord>{key::enter} + typing("a.wad") +
             std::vector<KeyWord>{key::enter, key::down, key::down, key::down, key::down, key::down, key::enter} + typing("e.wad") +

@@ -84,22 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
     Links, MainMenuMove,
     ::testing::Values(
         // The first-entry check comes before Modem's up link.
-        MoveCase{0, up, 0, false}, MoveCase{0, down, 1, true}, MoveCase{1, up, 0, true}, MoveCase{0, right, 11, true},
+        MoveCase{main_item::modem, up, main_item::modem, false}, MoveCase{main_item::modem, down, main_item::ipx_network, true}, MoveCase{main_item::ipx_network, up, main_item::modem, true}, MoveCase{main_item::modem, right, main_item::already_connected, true},
         // Links that name their own entry click and stay.
-        MoveCase{10, down, 10, true}, MoveCase{23, down, 23, true}, MoveCase{11, up, 11, true},
+        MoveCase{main_item::timer, down, main_item::timer, true}, MoveCase{main_item::turbo, down, main_item::turbo, true}, MoveCase{main_item::already_connected, up, main_item::already_connected, true},
         // WADs and the COM ports.
-        MoveCase{24, down, 23, true}, MoveCase{24, up, 21, true}, MoveCase{24, left, 22, true}, MoveCase{17, down, 21, true},
-        MoveCase{18, down, 21, true}, MoveCase{20, down, 21, true}, MoveCase{18, up, 16, true}, MoveCase{19, up, 16, true},
-        MoveCase{20, up, 16, true}, MoveCase{17, up, 16, true}, MoveCase{17, right, 18, true}, MoveCase{17, left, 6, true},
+        MoveCase{main_item::wads, down, main_item::turbo, true}, MoveCase{main_item::wads, up, main_item::skill, true}, MoveCase{main_item::wads, left, main_item::respawn, true}, MoveCase{main_item::com_port_1, down, main_item::skill, true},
+        MoveCase{main_item::com_port_2, down, main_item::skill, true}, MoveCase{main_item::com_port_4, down, main_item::skill, true}, MoveCase{main_item::com_port_2, up, main_item::tavir_map, true}, MoveCase{main_item::com_port_3, up, main_item::tavir_map, true},
+        MoveCase{main_item::com_port_4, up, main_item::tavir_map, true}, MoveCase{main_item::com_port_1, up, main_item::tavir_map, true}, MoveCase{main_item::com_port_1, right, main_item::com_port_2, true}, MoveCase{main_item::com_port_1, left, main_item::deathmatch, true},
         // A left link of 0 is entry 0.
-        MoveCase{11, left, 0, true}, MoveCase{21, left, 8, true},
+        MoveCase{main_item::already_connected, left, main_item::modem, true}, MoveCase{main_item::skill, left, main_item::old_deathmatch, true},
         // No link: no move and no sound.
-        MoveCase{0, left, 0, false}, MoveCase{5, left, 5, false}, MoveCase{10, left, 10, false},
-        MoveCase{11, right, 11, false}, MoveCase{13, right, 13, false}, MoveCase{16, right, 16, false},
-        MoveCase{20, right, 20, false}, MoveCase{24, right, 24, false},
+        MoveCase{main_item::modem, left, main_item::modem, false}, MoveCase{main_item::four_players, left, main_item::four_players, false}, MoveCase{main_item::timer, left, main_item::timer, false},
+        MoveCase{main_item::already_connected, right, main_item::already_connected, false}, MoveCase{main_item::call, right, main_item::call, false}, MoveCase{main_item::tavir_map, right, main_item::tavir_map, false},
+        MoveCase{main_item::com_port_4, right, main_item::com_port_4, false}, MoveCase{main_item::wads, right, main_item::wads, false},
         // The typed characters that stand for the cursor keys.
-        MoveCase{0, 'P', 1, true}, MoveCase{1, 'H', 0, true}, MoveCase{0, 'M', 11, true}, MoveCase{11, 'K', 0, true},
-        MoveCase{0, 'p', 0, false}, MoveCase{1, 'h', 1, false}),
+        MoveCase{main_item::modem, 'P', main_item::ipx_network, true}, MoveCase{main_item::ipx_network, 'H', main_item::modem, true}, MoveCase{main_item::modem, 'M', main_item::already_connected, true}, MoveCase{main_item::already_connected, 'K', main_item::modem, true},
+        MoveCase{main_item::modem, 'p', main_item::modem, false}, MoveCase{main_item::ipx_network, 'h', main_item::ipx_network, false}),
     [](const auto& info) { return "from_" + std::to_string(info.param.start) + "_" + key_name(info.param.key); });
 
 // Every link of the main window, in every direction, as the design's table
@@ -136,20 +136,35 @@ TEST_P(MainMenuLinks, LeadWhereTheDesignSays)
 INSTANTIATE_TEST_SUITE_P(
     EveryItem, MainMenuLinks,
     ::testing::Values(
-        // item  up  down  left  right
-        ItemLinks{0, none, 1, none, 11, "Modem"}, ItemLinks{1, 0, 2, none, 12, "IPX Network"},
-        ItemLinks{2, 1, 3, none, 13, "Serial Cable"}, ItemLinks{3, 2, 4, none, 14, "2 players"},
-        ItemLinks{4, 3, 5, none, 14, "3 players"}, ItemLinks{5, 4, 6, none, 15, "4 players"},
-        ItemLinks{6, 5, 7, none, 17, "DeathMatch"}, ItemLinks{7, 6, 8, none, 18, "Cooperative"},
-        ItemLinks{8, 7, 9, none, 21, "Old DeathMatch"}, ItemLinks{9, 8, 10, none, 22, "No Monsters"},
-        ItemLinks{10, 9, 10, none, 23, "Timer"}, ItemLinks{11, 11, 12, 0, none, "Already connected"},
-        ItemLinks{12, 11, 13, 1, none, "Wait for call"}, ItemLinks{13, 12, 14, 2, none, "Call"},
-        ItemLinks{14, 13, 15, 3, none, "ZOLT or MORVANE"}, ItemLinks{15, 14, 16, 5, none, "ZOLT2 Map"},
-        ItemLinks{16, 15, 17, 6, none, "Tavir Map"}, ItemLinks{17, 16, 21, 6, 18, "COM Port 1"},
-        ItemLinks{18, 16, 21, 17, 19, "COM Port 2"}, ItemLinks{19, 16, 21, 18, 20, "COM Port 3"},
-        ItemLinks{20, 16, 21, 19, none, "COM Port 4"}, ItemLinks{21, 17, 22, 8, 24, "Skill"},
-        ItemLinks{22, 21, 23, 9, 24, "Respawn"}, ItemLinks{23, 22, 23, 10, 24, "Turbo"},
-        ItemLinks{24, 21, 23, 22, none, "WADs"}),
+        // clang-format off
+        //        item                           up                             down                         left                        right
+        ItemLinks{main_item::modem,              none,                          main_item::ipx_network,      none,                       main_item::already_connected, "Modem"},
+        ItemLinks{main_item::ipx_network,        main_item::modem,              main_item::serial_cable,     none,                       main_item::wait_for_call,     "IPX Network"},
+        ItemLinks{main_item::serial_cable,       main_item::ipx_network,        main_item::two_players,      none,                       main_item::call,              "Serial Cable"},
+        ItemLinks{main_item::two_players,        main_item::serial_cable,       main_item::three_players,    none,                       main_item::zolt_or_morvane,   "2 players"},
+        ItemLinks{main_item::three_players,      main_item::two_players,        main_item::four_players,     none,                       main_item::zolt_or_morvane,   "3 players"},
+        ItemLinks{main_item::four_players,       main_item::three_players,      main_item::deathmatch,       none,                       main_item::zolt2_map,         "4 players"},
+        ItemLinks{main_item::deathmatch,         main_item::four_players,       main_item::cooperative,      none,                       main_item::com_port_1,        "DeathMatch"},
+        ItemLinks{main_item::cooperative,        main_item::deathmatch,         main_item::old_deathmatch,   none,                       main_item::com_port_2,        "Cooperative"},
+        ItemLinks{main_item::old_deathmatch,     main_item::cooperative,        main_item::no_monsters,      none,                       main_item::skill,             "Old DeathMatch"},
+        ItemLinks{main_item::no_monsters,        main_item::old_deathmatch,     main_item::timer,            none,                       main_item::respawn,           "No Monsters"},
+        ItemLinks{main_item::timer,              main_item::no_monsters,        main_item::timer,            none,                       main_item::turbo,             "Timer"},
+        ItemLinks{main_item::already_connected,  main_item::already_connected,  main_item::wait_for_call,    main_item::modem,           none,                         "Already connected"},
+        ItemLinks{main_item::wait_for_call,      main_item::already_connected,  main_item::call,             main_item::ipx_network,     none,                         "Wait for call"},
+        ItemLinks{main_item::call,               main_item::wait_for_call,      main_item::zolt_or_morvane,  main_item::serial_cable,    none,                         "Call"},
+        ItemLinks{main_item::zolt_or_morvane,    main_item::call,               main_item::zolt2_map,        main_item::two_players,     none,                         "ZOLT or MORVANE"},
+        ItemLinks{main_item::zolt2_map,          main_item::zolt_or_morvane,    main_item::tavir_map,        main_item::four_players,    none,                         "ZOLT2 Map"},
+        ItemLinks{main_item::tavir_map,          main_item::zolt2_map,          main_item::com_port_1,       main_item::deathmatch,      none,                         "Tavir Map"},
+        ItemLinks{main_item::com_port_1,         main_item::tavir_map,          main_item::skill,            main_item::deathmatch,      main_item::com_port_2,        "COM Port 1"},
+        ItemLinks{main_item::com_port_2,         main_item::tavir_map,          main_item::skill,            main_item::com_port_1,      main_item::com_port_3,        "COM Port 2"},
+        ItemLinks{main_item::com_port_3,         main_item::tavir_map,          main_item::skill,            main_item::com_port_2,      main_item::com_port_4,        "COM Port 3"},
+        ItemLinks{main_item::com_port_4,         main_item::tavir_map,          main_item::skill,            main_item::com_port_3,      none,                         "COM Port 4"},
+        ItemLinks{main_item::skill,              main_item::com_port_1,         main_item::respawn,          main_item::old_deathmatch,  main_item::wads,              "Skill"},
+        ItemLinks{main_item::respawn,            main_item::skill,              main_item::turbo,            main_item::no_monsters,     main_item::wads,              "Respawn"},
+        ItemLinks{main_item::turbo,              main_item::respawn,            main_item::turbo,            main_item::timer,           main_item::wads,              "Turbo"},
+        ItemLinks{main_item::wads,               main_item::skill,              main_item::turbo,            main_item::respawn,         none,                         "WADs"}
+        // clang-format on
+    ),
     [](const auto& info) { return test_name(info.param.label); });
 
 // The other menus, each opened as a user opens it: the class picker after
@@ -223,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogMenuLinks,
     ::testing::Values(
         DialogMenu{"select_class",
-                   MainWindowKeys().act(16).type("5").key(key::enter).keys(),
+                   MainWindowKeys().act(main_item::tavir_map).type("5").key(key::enter).keys(),
                    {key::enter, key::esc},
                    {{45, 10, 12}, {45, 11, 12}, {45, 12, 12}, {45, 13, 12}},
                    // Left and Right both lead to Fighter.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "core/main_menu.h"
 #include "files/phone_book.h"
 #include "files/settings.h"
 #include "screen/layers.h"
@@ -115,7 +116,7 @@ TEST_F(PhoneBookDialog, EnterCopiesTheDialableCharactersAndSetsCall)
     write_file("MODEM.NUM", "Alice\r\n(1) 2-3 *4,#\r\n\r\nBob\r\n555-1234\r\n\r\n");
     write_file("CM.CFG", settings_file_text({{"nettype", "1"}}));
     MainWindowKeys k;
-    k.go(3).key(key::f(2)).key(key::down).key(key::enter).go(17);
+    k.go(main_item::two_players).key(key::f(2)).key(key::down).key(key::enter).go(main_item::com_port_1);
     run(k.keys());
     EXPECT_STREQ(settings.phonenumber, "5551234");
     EXPECT_EQ(settings.connection, 2) << "whatever the connection type";
@@ -160,7 +161,7 @@ TEST_F(PhoneBookDialog, TheHighlightComesBackWhereF2WasPressed)
 {
     write_file("MODEM.NUM", "Alice\r\n1\r\n\r\n");
     MainWindowKeys k;
-    k.go(3).key(key::f(2)).key(key::enter);
+    k.go(main_item::two_players).key(key::f(2)).key(key::enter);
     run(k.keys());
     EXPECT_EQ(row_colours(last().data(), 21, 10, 15), "0-14: 7F");
     EXPECT_STREQ(settings.phonenumber, "1");

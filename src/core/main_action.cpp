@@ -1,5 +1,6 @@
 #include "core/main_action.h"
 
+#include "core/main_menu.h"
 #include "core/status_display.h"
 #include "core/warp.h"
 #include "files/settings.h"
@@ -60,7 +61,7 @@ void number_option(const NumberOption& o)
 }
 
 // Cooperative play is at skill 4, with monsters.
-void cooperative()
+void cooperative_game()
 {
     settings.skill_on = 1;
     settings.skill = 4;
@@ -83,35 +84,36 @@ void call_number()
 
 void main_action(int16_t id)
 {
+    using namespace main_item;
     switch (id) {
-    case 0: choose(players_group, 0), choose(connect_type_group, 0); break;
-    case 1: choose(connect_type_group, 1); break;
-    case 2: choose(modem_mode_group, 0), choose(players_group, 0), choose(connect_type_group, 2); break;
-    case 3: choose(players_group, 0); break;
-    case 4:
-    case 5:
+    case modem: choose(players_group, 0), choose(connect_type_group, 0); break;
+    case ipx_network: choose(connect_type_group, 1); break;
+    case serial_cable: choose(modem_mode_group, 0), choose(players_group, 0), choose(connect_type_group, 2); break;
+    case two_players: choose(players_group, 0); break;
+    case three_players:
+    case four_players:
         // Three and four players only on the IPX network.
-        if (settings.nettype == 1) choose(players_group, id - 3);
+        if (settings.nettype == 1) choose(players_group, id - two_players);
         break;
-    case 6: choose(game_type_group, 0); break;
-    case 7: cooperative(), choose(game_type_group, 1); break;
-    case 8: choose(game_type_group, 2); break;
-    case 9: flip(settings.nomonsters); break;
-    case 10: number_option(timer_option); break;
-    case 11:
-    case 12: choose(modem_mode_group, id - 11); break;
-    case 13: call_number(); break;
-    case 14:
-    case 15:
-    case 16: warp_entry(id); break;
-    case 17:
-    case 18:
-    case 19:
-    case 20: choose(com_port_group, id - 17); break;
-    case 21: number_option(skill_option); break;
-    case 22: flip(settings.respawning); break;
-    case 23: number_option(turbo_option); break;
-    case 24: flip(settings.usewads); break;
+    case deathmatch: choose(game_type_group, 0); break;
+    case cooperative: cooperative_game(), choose(game_type_group, 1); break;
+    case old_deathmatch: choose(game_type_group, 2); break;
+    case no_monsters: flip(settings.nomonsters); break;
+    case timer: number_option(timer_option); break;
+    case already_connected:
+    case wait_for_call: choose(modem_mode_group, id - already_connected); break;
+    case call: call_number(); break;
+    case zolt_or_morvane:
+    case zolt2_map:
+    case tavir_map: warp_entry(id); break;
+    case com_port_1:
+    case com_port_2:
+    case com_port_3:
+    case com_port_4: choose(com_port_group, id - com_port_1); break;
+    case skill: number_option(skill_option); break;
+    case respawn: flip(settings.respawning); break;
+    case turbo: number_option(turbo_option); break;
+    case wads: flip(settings.usewads); break;
     default: break;
     }
     draw_radio_groups();

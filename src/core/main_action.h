@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-// Acts on the item `id` (0 to 24; any other changes nothing), then redraws
-// every radio marker.
+// Acts on the item `id` (a main_item; any other changes nothing), then
+// redraws every radio marker.
 void main_action(int16_t id);

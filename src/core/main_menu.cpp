@@ -4,38 +4,46 @@
 
 namespace {
 
-// Positions are 0-based screen cells. Up and down 0 mean the previous and next
-// entry; left and right -1 mean none. The last entry is never reached: it only
-// keeps WADs from being the last entry, so Down on WADs follows its link.
+using namespace main_item;
+
+constexpr MenuItem item(int16_t id, int16_t x, int16_t y, int16_t width, int16_t left, int16_t right, int16_t up, int16_t down)
+{
+    return {.id = id, .x = x, .y = y, .width = width, .left = left, .right = right, .up = up, .down = down};
+}
+
+// Positions are 0-based screen cells. The last entry is never reached: it
+// only keeps WADs from being the last entry, so Down on WADs follows its link.
+// clang-format off
 constexpr std::array<MenuItem, main_menu_entries> items{{
-    // id   x   y  width left right up down
-    {0, 21, 6, 15, -1, 11, 10, 0},    // Modem
-    {1, 21, 7, 15, -1, 12, 0, 0},     // IPX Network
-    {2, 21, 8, 15, -1, 13, 0, 0},     // Serial Cable
-    {3, 21, 10, 15, -1, 14, 0, 0},    // 2 players
-    {4, 21, 11, 15, -1, 14, 0, 0},    // 3 players
-    {5, 21, 12, 15, -1, 15, 0, 0},    // 4 players
-    {6, 21, 14, 15, -1, 17, 0, 0},    // DeathMatch
-    {7, 21, 15, 15, -1, 18, 0, 0},    // Cooperative
-    {8, 21, 16, 15, -1, 21, 0, 0},    // Old DeathMatch
-    {9, 21, 18, 16, -1, 22, 0, 0},    // No Monsters
-    {10, 21, 19, 16, -1, 23, 0, 10},  // Timer:
-    {11, 43, 6, 20, 0, -1, 11, 0},    // Already connected
-    {12, 43, 7, 20, 1, -1, 0, 0},     // Wait for call
-    {13, 43, 8, 20, 2, -1, 0, 0},     // Call:
-    {14, 43, 10, 20, 3, -1, 0, 0},    // ZOLT or MORVANE
-    {15, 43, 12, 20, 5, -1, 0, 0},    // ZOLT2 Map
-    {16, 43, 13, 20, 6, -1, 0, 0},    // Tavir Map
-    {17, 43, 15, 1, 6, 18, 0, 21},    // COM Port 1
-    {18, 49, 15, 1, 17, 19, 16, 21},  // COM Port 2
-    {19, 55, 15, 1, 18, 20, 16, 21},  // COM Port 3
-    {20, 61, 15, 1, 19, -1, 16, 21},  // COM Port 4
-    {21, 43, 17, 14, 8, 24, 17, 0},   // Skill
-    {22, 43, 18, 7, 9, 24, 0, 0},     // Respawn
-    {23, 43, 19, 18, 10, 24, 0, 23},  // Turbo:
-    {24, 57, 18, 4, 22, -1, 21, 23},  // WADs
-    {0, 0, 0, 0, 0, 0, 0, 0},
+    //    id                 x   y  width  left               right              up              down
+    item(modem,             21,  6, 15,    no_link,           already_connected, timer,          adjacent),
+    item(ipx_network,       21,  7, 15,    no_link,           wait_for_call,     adjacent,       adjacent),
+    item(serial_cable,      21,  8, 15,    no_link,           call,              adjacent,       adjacent),
+    item(two_players,       21, 10, 15,    no_link,           zolt_or_morvane,   adjacent,       adjacent),
+    item(three_players,     21, 11, 15,    no_link,           zolt_or_morvane,   adjacent,       adjacent),
+    item(four_players,      21, 12, 15,    no_link,           zolt2_map,         adjacent,       adjacent),
+    item(deathmatch,        21, 14, 15,    no_link,           com_port_1,        adjacent,       adjacent),
+    item(cooperative,       21, 15, 15,    no_link,           com_port_2,        adjacent,       adjacent),
+    item(old_deathmatch,    21, 16, 15,    no_link,           skill,             adjacent,       adjacent),
+    item(no_monsters,       21, 18, 16,    no_link,           respawn,           adjacent,       adjacent),
+    item(timer,             21, 19, 16,    no_link,           turbo,             adjacent,       timer),
+    item(already_connected, 43,  6, 20,    modem,             no_link,           already_connected, adjacent),
+    item(wait_for_call,     43,  7, 20,    ipx_network,       no_link,           adjacent,       adjacent),
+    item(call,              43,  8, 20,    serial_cable,      no_link,           adjacent,       adjacent),
+    item(zolt_or_morvane,   43, 10, 20,    two_players,       no_link,           adjacent,       adjacent),
+    item(zolt2_map,         43, 12, 20,    four_players,      no_link,           adjacent,       adjacent),
+    item(tavir_map,         43, 13, 20,    deathmatch,        no_link,           adjacent,       adjacent),
+    item(com_port_1,        43, 15,  1,    deathmatch,        com_port_2,        adjacent,       skill),
+    item(com_port_2,        49, 15,  1,    com_port_1,        com_port_3,        tavir_map,      skill),
+    item(com_port_3,        55, 15,  1,    com_port_2,        com_port_4,        tavir_map,      skill),
+    item(com_port_4,        61, 15,  1,    com_port_3,        no_link,           tavir_map,      skill),
+    item(skill,             43, 17, 14,    old_deathmatch,    wads,              com_port_1,     adjacent),
+    item(respawn,           43, 18,  7,    no_monsters,       wads,              adjacent,       adjacent),
+    item(turbo,             43, 19, 18,    timer,             wads,              adjacent,       turbo),
+    item(wads,              57, 18,  4,    respawn,           no_link,           skill,          turbo),
+    {},
 }};
+// clang-format on
 
 constexpr bool ids_match_index()
 {

@@ -72,10 +72,10 @@ int run_launcher(int argc, char** argv)
             break;
         case menu_key::f1:
             leave_main_window();
-            launch_game(0);
+            start_single_player_game();
         case menu_key::f10:
             leave_main_window();
-            launch_game(1);
+            start_network_driver();
         case menu_key::f2: take_number_from_phone_book(); break;
         case menu_key::f3: add_wads_dialog(); break;
         default: break;

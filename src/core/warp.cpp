@@ -1,5 +1,7 @@
 #include "core/warp.h"
 
+#include "core/main_menu.h"
+
 #include <array>
 
 #include "core/status_display.h"
@@ -154,12 +156,12 @@ void tavir_map_entry()
 void warp_entry(int16_t id)
 {
     settings.class_ = -1;
-    settings.warp_mode = radio_group(map_warping_group).options[id - 14].value;
+    settings.warp_mode = radio_group(map_warping_group).options[id - main_item::zolt_or_morvane].value;
     draw_radio_groups();
     set_colours(colour::white, colour::blue);
-    if (id == 14)
+    if (id == main_item::zolt_or_morvane)
         episode_and_map_entry();
-    else if (id == 15)
+    else if (id == main_item::zolt2_map)
         zolt2_map_entry();
     else
         tavir_map_entry();

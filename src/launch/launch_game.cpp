@@ -39,23 +39,26 @@ void start(const char* name)
 
 } // namespace
 
-void launch_game(int16_t network)
+void start_network_driver()
 {
     if (!write_response_file()) stop("Can't write to bb$$$.tmp response file!\n");
-    if (network != 0) {
-        bool ipx = settings.nettype == 1;
-        const char* name = ipx ? settings.ipx_exe : settings.ser_exe;
-        const char* whole = ipx ? whole_program_names.ipx_exe : whole_program_names.ser_exe;
-        // A name cut to its field would start another program than the
-        // one the settings name.
-        if (whole[0] != '\0') {
-            std_printf("Problems EXECVing %s.\n", whole);
-            exit_program(1);
-        }
-        start(name);
-        std_printf("Problems EXECVing %s.\n", name);
+    bool ipx = settings.nettype == 1;
+    const char* name = ipx ? settings.ipx_exe : settings.ser_exe;
+    const char* whole = ipx ? whole_program_names.ipx_exe : whole_program_names.ser_exe;
+    // A name cut to its field would start another program than the one the
+    // settings name.
+    if (whole[0] != '\0') {
+        std_printf("Problems EXECVing %s.\n", whole);
         exit_program(1);
     }
+    start(name);
+    std_printf("Problems EXECVing %s.\n", name);
+    exit_program(1);
+}
+
+void start_single_player_game()
+{
+    if (!write_response_file()) stop("Can't write to bb$$$.tmp response file!\n");
     for (const GameProgram& game : games)
         if (file_exists(game.name)) {
             start(game.name);

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// Writes the response file and starts the network driver (`network` 1) or
-// the first game found (0). Never returns: the started program replaces the
-// launcher, or the launcher ends with a message and status 1.
-[[noreturn]] void launch_game(int16_t network);
+// Each writes the response file and starts the next program: the network
+// driver the settings name (F10), or the first game found (F1). They never
+// return: the started program replaces the launcher, or the launcher ends
+// with a message and status 1.
+[[noreturn]] void start_network_driver();
+[[noreturn]] void start_single_player_game();

@@ -11,11 +11,17 @@ struct MenuItem {
     int16_t x;
     int16_t y;
     int16_t width;
-    int16_t left;  // index to move to on Left; -1 none
-    int16_t right; // index to move to on Right; -1 none
-    int16_t up;    // index to move to on Up; 0 the previous entry
-    int16_t down;  // index to move to on Down; 0 the next entry
+    int16_t left;  // index to move to on Left; no_link none
+    int16_t right; // index to move to on Right; no_link none
+    int16_t up;    // index to move to on Up; adjacent: the previous entry
+    int16_t down;  // index to move to on Down; adjacent: the next entry
 };
+
+// The links' two values that name no entry: Left and Right go nowhere, Up
+// and Down to the previous or next entry. (0 is a real index for Left and
+// Right, so Up and Down can never name entry 0.)
+inline constexpr int16_t no_link = -1;
+inline constexpr int16_t adjacent = 0;
 
 // A key's label on a window, "F10=Go!": a click on its cells (0-based,
 // from x on row y) acts as that key, a menu_key value.
