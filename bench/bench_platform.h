@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 class BenchPlatform final : public Platform {
 public:

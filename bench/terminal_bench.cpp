@@ -26,7 +26,7 @@
 
 #include "core/program.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_platform.h"
 #include "terminal/capabilities.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 
 namespace model {
 

@@ -15,13 +15,14 @@ namespace fs = std::filesystem;
 
 // Which folders each folder may include from; main.cpp is the folder "main".
 const std::map<std::string, std::set<std::string>> allowed = {
-    {"screen", {"screen"}},
-    {"files", {"files", "screen"}},
-    {"dialogs", {"dialogs", "files", "screen"}},
-    {"launch", {"launch", "files", "screen"}},
-    {"core", {"core", "dialogs", "launch", "files", "screen"}},
-    {"terminal", {"terminal", "screen"}},
-    {"main", {"core", "terminal", "screen"}},
+    {"platform", {"platform"}},
+    {"screen", {"screen", "platform"}},
+    {"files", {"files", "screen", "platform"}},
+    {"dialogs", {"dialogs", "files", "screen", "platform"}},
+    {"launch", {"launch", "files", "screen", "platform"}},
+    {"core", {"core", "dialogs", "launch", "files", "screen", "platform"}},
+    {"terminal", {"terminal", "platform"}},
+    {"main", {"core", "terminal", "screen", "platform"}},
 };
 
 struct Include {

@@ -1,7 +1,7 @@
 // What the terminal delivers, as PC key words.
 #include <gtest/gtest.h>
 
-#include "screen/pc_keys.h"
+#include "platform/pc_keys.h"
 #include "support/test_name.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "screen/stop_cleanup.h"
+#include "platform/save_guard.h"
 
 namespace {
 

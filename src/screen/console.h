@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/cell.h"
-#include "screen/keys.h"
-#include "screen/platform.h"
+#include "platform/cell.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
 
 // Connects the console to its platform and puts it in its start state: blank
 // light-grey cells standing for the user's screen, cursor at 1,1.

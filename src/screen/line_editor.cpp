@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "screen/console.h"
-#include "screen/keys.h"
+#include "platform/keys.h"
 
 namespace {
 

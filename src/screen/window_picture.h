@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screen/cell.h"
-#include "screen/cp437.h"
+#include "platform/cell.h"
+#include "platform/cp437.h"
 #include "screen/window_renderer.h"
 
 struct WindowPicture {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 #include "terminal/line_drawing.h"
 
 void sink_flush(ByteSink& out)

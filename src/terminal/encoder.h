@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/cell.h"
+#include "platform/cell.h"
 #include "terminal/colours.h"
 
 inline constexpr size_t cap_size = 64;

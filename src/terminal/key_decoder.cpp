@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "screen/cell.h"
+#include "platform/cell.h"
 
 namespace {
 

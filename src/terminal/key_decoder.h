@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/keys.h"
-#include "screen/pc_keys.h"
+#include "platform/keys.h"
+#include "platform/pc_keys.h"
 
 struct KeySequence {
     char bytes[16];

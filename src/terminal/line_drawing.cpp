@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 
 char acs_letter(uint8_t b)
 {

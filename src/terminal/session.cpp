@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "screen/stop_cleanup.h"
+#include "platform/save_guard.h"
 #include "terminal/speaker.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
 #include "terminal/inherited_signals.h"

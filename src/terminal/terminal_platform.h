@@ -1,6 +1,6 @@
 // The real platform: a Linux terminal, described by its terminfo entry.
 #pragma once
 
-#include "screen/platform.h"
+#include "platform/platform.h"
 
 Platform& terminal_platform();

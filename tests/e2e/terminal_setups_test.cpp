@@ -400,7 +400,7 @@ TEST_P(EscapeDelay, FollowsEscdelay)
 INSTANTIATE_TEST_SUITE_P(Delays, EscapeDelay,
                          ::testing::Values(std::pair{"", "011B\n2064\n"}, std::pair{"400", "2000\n"},
                                            std::pair{"not a number", "011B\n2064\n"}),
-                         [](const auto& info) { return std::string(*info.param.first ? "escdelay_" : "escdelay_unset") + test_name(info.param.first); });
+                         [](const auto& info) { return *info.param.first ? "escdelay_" + test_name(info.param.first) : std::string("escdelay_unset"); });
 
 // ---- the cursor's place ----
 

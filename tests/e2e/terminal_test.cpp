@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "e2e/tmux_session.h"
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 #include "screen/stored_windows.h"
 #include "support/default_main_window.h"
 #include "e2e/e2e_directory.h"

@@ -3,7 +3,7 @@
 #include <queue>
 
 #include "core/main_menu.h"
-#include "screen/pc_keys.h"
+#include "platform/pc_keys.h"
 
 std::vector<KeyWord> main_menu_path(int from, int to)
 {

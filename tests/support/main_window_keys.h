@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screen/keys.h"
+#include "platform/keys.h"
 
 // The arrow keys that move the main menu's highlight from `from` to `to`.
 std::vector<KeyWord> main_menu_path(int from, int to);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 
 std::string region_text(const Cell* screen, int x, int y, int width, int height)
 {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "screen/cell.h"
+#include "platform/cell.h"
 
 // The characters of a region, one line per row, as UTF-8 glyphs.
 std::string region_text(const Cell* screen, int x, int y, int width, int height);

@@ -7,7 +7,7 @@
 
 #include "core/program.h"
 #include "screen/console.h"
-#include "screen/pc_keys.h"
+#include "platform/pc_keys.h"
 
 ScriptedPlatform& ScriptedPlatform::keys(std::initializer_list<KeyWord> words)
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/cell.h"
-#include "screen/pc_keys.h"
-#include "screen/platform.h"
+#include "platform/cell.h"
+#include "platform/pc_keys.h"
+#include "platform/platform.h"
 
 using Screen = std::array<Cell, screen_cells>;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/keys.h"
+#include "platform/keys.h"
 
 enum class NamedKey {
     up, down, left, right, pgup, pgdn, home, end, ins, del, keypad_centre,

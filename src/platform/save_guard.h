@@ -1,6 +1,7 @@
-// A save that must not be left half done if a signal ends the program
-// halfway through it: a save in progress registers what undoes it here, the
-// new file to remove, or the old content to write back.
+// The guard of a save in progress: a save must not be left half done if a
+// signal ends the program halfway through it, so it registers here what
+// undoes it, the new file to remove or the old content to write back, and
+// the platform's signal handlers undo it.
 #pragma once
 
 #include <cstddef>

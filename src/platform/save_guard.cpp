@@ -1,4 +1,4 @@
-#include "screen/stop_cleanup.h"
+#include "platform/save_guard.h"
 
 #include <climits>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "screen/pc_keys.h"
+#include "platform/pc_keys.h"
 
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen/cp437.h"
+#include "platform/cp437.h"
 
 int cp437_to_utf8(uint8_t b, char* out)
 {

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "screen/cell.h"
-#include "screen/keys.h"
+#include "platform/cell.h"
+#include "platform/keys.h"
 
 class Platform {
 public:
