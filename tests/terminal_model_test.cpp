@@ -204,6 +204,63 @@ TEST(EncoderThroughTheModel, EveryColumnIsReachedFromEveryOther)
     }
 }
 
+// Where a frame does not fit the planner's room, each changed cell is sent
+// alone: every frame still looks as wanted.
+TEST(EncoderThroughTheModel, CellByCellEveryFrameLooksAsWanted)
+{
+    TerminalEntry entry = entry_of("xterm-256color");
+    ByteSink sink;
+    sink.drain = keep;
+    Encoder e;
+    encoder_start(e, entry.output, sink);
+    model::Terminal t;
+    auto frames = frames_of(tour);
+    for (size_t f = 0; f < frames.size(); ++f) {
+        sent.clear();
+        if (f == 0)
+            encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
+        else
+            encode_frame_cell_by_cell(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second);
+        model::apply(t, sent);
+        ASSERT_TRUE(shows(t, goal_of(frames[f].first, frames[f].second))) << "frame " << f;
+    }
+}
+
+// Outside UTF-8 every byte is ASCII: the box from the line-drawing set
+// between its switches, the text as it stands, each in its cell.
+TEST(EncoderThroughTheModel, OutsideUtf8TheFramesAreAsciiAndLineDrawing)
+{
+    TerminalEntry entry = entry_of("xterm-256color");
+    entry.output.utf8 = false;
+    ByteSink sink;
+    sink.drain = keep;
+    Encoder e;
+    encoder_start(e, entry.output, sink);
+    model::Terminal t;
+    auto frames = frames_of(tour);
+    const std::string box_letters = "jklmnqtuvwx";
+    std::string all;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        sent.clear();
+        encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
+        for (unsigned char b : sent) ASSERT_LT(b, 0x80) << "frame " << f << ": a byte outside ASCII";
+        model::apply(t, sent);
+        for (int i = 0; i < screen_cells; ++i) {
+            uint8_t ch = frames[f].first[i].ch;
+            char32_t shown = t.screen[i].glyph;
+            std::string at = "frame " + std::to_string(f) + ", cell " + std::to_string(i % 80) + "," + std::to_string(i / 80);
+            if (ch >= 0x20 && ch < 0x7F) {
+                ASSERT_EQ(shown, static_cast<char32_t>(ch)) << at;
+            } else if (ch >= 0xB3 && ch <= 0xDA) {
+                ASSERT_NE(box_letters.find(static_cast<char>(shown)), std::string::npos) << at << ": a line-drawing letter";
+            }
+        }
+        all += sent;
+    }
+    EXPECT_NE(all.find("\033(0"), std::string::npos) << "the line-drawing set";
+    EXPECT_NE(all.find("\033(B"), std::string::npos) << "and back";
+}
+
 // Terminals without the repeat, the erases or the moves along a row still
 // get every frame right.
 class LesserTerminals : public ::testing::TestWithParam<int> {};

@@ -3,7 +3,7 @@
 // terminal library; what it reads is handed on as plain strings.
 #pragma once
 
-#include "terminal/encoder.h"
+#include "terminal/terminal_strings.h"
 #include "terminal/key_decoder.h"
 
 struct TerminalEntry {

@@ -1,9 +1,9 @@
 // The cell-difference encoder: turns the 80x25 cells the program wants shown
 // into the bytes that make the terminal show them, given the terminal's
 // strings. Only the cells that changed since the last frame are sent, each
-// change in the shortest form the strings offer. Pure: cells and strings in,
-// bytes out. Terminal rows and columns here are 0-based; the program's cursor
-// is 1-based, as the console gives it.
+// change in the shortest form the strings offer, as the frame planner finds
+// it. Pure: cells and strings in, bytes out. Terminal rows and columns here
+// are 0-based; the program's cursor is 1-based, as the console gives it.
 #pragma once
 
 #include <cstddef>
@@ -11,80 +11,8 @@
 
 #include "platform/cell.h"
 #include "terminal/colours.h"
-
-inline constexpr size_t cap_size = 64;
-
-// One of the terminal's strings, with the padding its entry asks for: the
-// marks are taken out of the text, and the delays they ask the terminal for
-// are sent after it as pad characters, or waited for where the terminal has
-// none. An empty text is a capability the terminal does not have.
-struct CapString {
-    char text[cap_size];
-    uint16_t pad_bytes = 0;
-    uint16_t wait_ms = 0;
-};
-
-// The strings of one terminal.
-struct TerminalStrings {
-    CapString sgr0;
-    CapString bold;
-    CapString blink;
-    CapString rev;
-    CapString civis;
-    CapString cnorm;
-    CapString smacs;
-    CapString rmacs;
-    CapString clear;
-    CapString cup; // parameterised: row, column
-    CapString cuf; // parameterised: columns
-    // The other cursor moves, the erases and the repeat, where the terminal
-    // has them; the parameterised ones take a count, a row or a column.
-    CapString home, cr, cuf1, cub1, cub, cud1, cud, cuu1, cuu, hpa, vpa;
-    CapString ech; // erases a count of cells from the cursor on
-    CapString el;  // erases to the end of the line
-    CapString rep; // a character, then a count of repeats: parameters character, count
-    char foreground[16][cap_size]; // the pen's colour strings by PC colour
-    char background[16][cap_size];
-    char acs_map[128]; // line-drawing characters by letter, 0 none
-    ColourMode colours;
-    Palette palette = Palette::xterm;
-    bool utf8;              // glyphs are sent as UTF-8, else as ASCII and line drawing
-    bool last_cell_scrolls; // automatic margins without the newline glitch
-    bool clears_in_pen;     // a clear fills the screen with the pen's background
-    // Formats a parameterised string; returns its length or -1.
-    int (*format)(const char* cap, const int* params, int count, char* out, size_t size);
-    char padding_byte;              // what padding is sent as
-    void (*wait)(int ms);       // waits for padding where there is no pad character
-};
-
-// Where the bytes go: a buffer that is handed to `drain` when it is full and
-// at the end of every frame.
-struct ByteSink {
-    char bytes[16384];
-    size_t used = 0;
-    void (*drain)(const char* bytes, size_t length, void* context) = nullptr;
-    void* context = nullptr;
-};
-
-void sink_put(ByteSink& out, const char* bytes, size_t length);
-void sink_put(ByteSink& out, const char* text);
-void sink_flush(ByteSink& out);
-// A capability's text and its padding.
-void sink_put(ByteSink& out, const TerminalStrings& s, const CapString& cap);
-// The padding of `cap` alone, after a text formatted from it.
-void sink_pad(ByteSink& out, const TerminalStrings& s, const CapString& cap);
-
-// The length of a parameterised string for its numbers, worked out without
-// formatting it, where the string is of the usual shape (text, %i, %p1%d,
-// %p2%d); `simple` is false for any other.
-struct CapCost {
-    bool simple = false;
-    int fixed = 0;     // bytes of text, padding included
-    int increment = 0; // 1 with %i
-    bool uses[2] = {false, false};
-};
-
-CapCost cap_cost_of(const CapString& cap);
+#include "terminal/cursor_moves.h"
+#include "terminal/terminal_strings.h"
 
 // What the encoder knows of the terminal's state.
 struct Encoder {
@@ -101,18 +29,10 @@ struct Encoder {
     // drawn in another one, where its foreground cannot be seen, but not
     // the one the cursor stands on, which shows in that colour.
     bool exact[screen_cells];
-    // The pens met so far, by number (0 the unknown pen), and what changing
-    // from one to another costs, worked out once each.
-    static constexpr int pen_room = 128;
-    Pen pens[pen_room];
-    int pen_count = 0;
-    uint8_t pen_change_cost[pen_room][pen_room];
-    CapCost cup_cost, cuf_cost, cub_cost, cud_cost, cuu_cost, hpa_cost, vpa_cost, ech_cost;
-    Pen attr_pen[256];           // the pen of each PC attribute
-    int16_t attr_blank[256];     // the colour a blank of each attribute shows
-    int16_t attr_pen_id[256];    // the pen number of each attribute; -1 not yet known
-    int16_t repeat_tail[81];     // the repeat's bytes after its character, by count; -1 not yet known
-    int16_t pen_index[17 * 9 * 32]; // a pen's number by its parts; -1 none yet
+    MoveCosts moves; // what the parameterised strings cost
+    CapCost ech_cost;
+    Pen attr_pen[256];       // the pen of each PC attribute
+    int16_t attr_blank[256]; // the colour a blank of each attribute shows
     int off_x = 0; // where the 80x25 cells stand on a larger terminal
     int off_y = 0;
     bool too_small = false; // the size notice is shown, for notice_width x notice_height
@@ -143,5 +63,26 @@ void size_notice(int width, int height, char* out, size_t size);
 // Pieces of the encoder, for its tests.
 void set_pen(Encoder& e, const Pen& want);
 void move_to(Encoder& e, int row, int col);
-// Two "\e[...m" strings as one sequence; other strings one after the other.
-void put_colours(ByteSink& out, const char* fg, const char* bg);
+// The frame drawn without a plan, each changed cell in its shortest form,
+// as where a frame does not fit the planner's room.
+void encode_frame_cell_by_cell(Encoder& e, const Cell* cells, int cursor_col, int cursor_row);
+
+// What a cell looks like on the terminal, for the planner.
+bool is_blank(uint8_t ch);
+// The colour a blank cell shows: its background, or its foreground in
+// reverse video; the terminal's own colours stand apart from the PC's.
+int blank_colour(const Pen& p);
+// The pen a cell is drawn with, the line-drawing set included.
+Pen cell_pen(const Encoder& e, Cell c);
+int glyph_length(const TerminalStrings& s, uint8_t ch);
+// Two cells look alike on the terminal: the same glyph, and the same pen,
+// where for a blank only the colour it shows counts.
+bool look_alike(const Encoder& e, Cell a, Cell b);
+// A blank drawn with pen `p` looks like the blank `c`.
+bool blank_fits(const Encoder& e, const Pen& p, Cell c);
+// An erase with pen `p` leaves blanks that look like `c`: with the pen's
+// background where the terminal erases in it, in its own colours elsewhere.
+bool erase_fits(const Encoder& e, const Pen& p, Cell c);
+// The terminal's row and column of a cell.
+int term_row(const Encoder& e, int i);
+int term_col(const Encoder& e, int i);
