@@ -89,10 +89,12 @@ TEST(Colours, EveryPcColourHasItsAnsiColour)
 
 // What the terminals show for each colour number: xterm's defaults (st,
 // VTE, urxvt and mlterm are alike), and the Linux console's, the PC's own.
+// clang-format off
 constexpr int xterm_palette[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
                                    0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 constexpr int console_palette[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
                                      0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+// clang-format on
 
 double luminance(int rgb)
 {
@@ -135,8 +137,10 @@ TEST(Colours, EveryPairTheWindowsUseStaysReadableOnEachPalette)
         }
     }
     // With 256 colours, the palette entries nearest the PC's.
+    // clang-format off
     const int nearest[16] = {0x000000, 0x0000AF, 0x00AF00, 0x00AFAF, 0xAF0000, 0xAF00AF, 0xAF5F00, 0xA8A8A8,
                              0x585858, 0x5F5FFF, 0x5FFF5F, 0x5FFFFF, 0xFF5F5F, 0xFF5FFF, 0xFFFF5F, 0xFFFFFF};
+    // clang-format on
     for (uint8_t attr : used) EXPECT_GE(contrast(nearest[attr & 15], nearest[attr >> 4]), 2.3) << "256 colours, " << std::hex << int(attr);
 }
 

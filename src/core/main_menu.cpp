@@ -63,6 +63,7 @@ constexpr bool links_in_table()
 static_assert(links_in_table());
 
 // The key labels of the window's bottom rows, for the mouse.
+// clang-format off
 constexpr KeyLabel labels[] = {
     // x   y  width key
     {17, 21, 8, menu_key::esc},  // ESC=Exit
@@ -71,6 +72,7 @@ constexpr KeyLabel labels[] = {
     {56, 21, 7, menu_key::f10},  // F10=Go!
     {29, 22, 23, menu_key::f1},  // F1=Single-player launch
 };
+// clang-format on
 
 constexpr Menu start_state{items.data(), 0, main_menu_entries, highlight_attr, labels, 5};
 

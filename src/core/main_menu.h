@@ -7,6 +7,7 @@
 
 // The items of the main window, by the menu's index (which is their id).
 namespace main_item {
+// clang-format off
 enum : int16_t {
     modem, ipx_network, serial_cable,                 // Connect Type
     two_players, three_players, four_players,         // # of Players
@@ -18,6 +19,7 @@ enum : int16_t {
     skill, respawn, turbo, wads,                      // Misc. Options, right
     count,
 };
+// clang-format on
 } // namespace main_item
 
 // The items and an entry of nothing after them, which keeps WADs from

@@ -55,9 +55,11 @@ constexpr std::array<RadioGroup, radio_group_count> groups{{
 }};
 
 // The order the markers are drawn in; no two groups share a cell.
+// clang-format off
 constexpr RadioGroupId drawing_order[] = {turbo_group, respawn_group, skill_group, no_monsters_group,
                                           com_port_group, map_warping_group, modem_mode_group, game_type_group,
                                           timer_group, players_group, connect_type_group, wads_group};
+// clang-format on
 
 void write_number_field(int16_t value, int16_t& flag, const Field& field)
 {

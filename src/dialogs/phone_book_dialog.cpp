@@ -25,17 +25,21 @@ constexpr std::array<MenuItem, 2> entry_items{{
 }};
 // The key labels of the windows' bottom rows, for the mouse: the entry
 // window's, as menu keys, and the list's, as scan codes.
+// clang-format off
 constexpr KeyLabel entry_labels[] = {
     // x   y  width key
     {18, 14, 9, menu_key::esc},  // ESC=Abort
     {54, 14, 10, menu_key::f10}, // F10=Accept
 };
+// clang-format on
 constexpr Menu entry_menu_start{entry_items.data(), 0, 2, highlight_attr, entry_labels, 2};
+// clang-format off
 constexpr KeyLabel list_labels[] = {
     {17, 18, 9, scan::esc},    // ESC=Abort
     {29, 18, 19, scan::f1},    // F1=Enter new number
     {51, 18, 12, scan::enter}, // ENTER=Accept
 };
+// clang-format on
 Menu entry_menu = entry_menu_start;
 
 struct ListState {

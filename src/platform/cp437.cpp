@@ -22,6 +22,7 @@ namespace {
 // Stand-ins for bytes 0x00-0x1F, then 0x7F-0xFF. Box drawing uses the
 // nearest ASCII shape; the terminal platform prefers its line-drawing set.
 constexpr char low_substitutes[33] = " @@v***o#o#mfdd*><|!PS_|^v><L-^v";
+// clang-format off
 constexpr char high_substitutes[130] =
     "^"
     "CueaaaaceeeiiiAA"
@@ -32,6 +33,7 @@ constexpr char high_substitutes[130] =
     "+++++++++++#_||~"
     "aBGpSsutOOOd8oen"
     "=+><()/=o..vn2# ";
+// clang-format on
 } // namespace
 
 char cp437_ascii_substitute(uint8_t b)

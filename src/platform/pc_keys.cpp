@@ -5,6 +5,7 @@
 namespace {
 
 // Scan codes of the printable ASCII characters 0x20 to 0x7E on a US layout.
+// clang-format off
 constexpr uint8_t ascii_scan[95] = {
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, // space ! " # $ % & '
     0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35, // ( ) * + , - . /
@@ -19,11 +20,13 @@ constexpr uint8_t ascii_scan[95] = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, // p q r s t u v w
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,       // x y z { | } ~
 };
+// clang-format on
 
 constexpr KeyWord word(uint8_t scan, uint8_t ch) { return static_cast<KeyWord>(scan << 8 | ch); }
 
 KeyWord control_key(uint8_t c)
 {
+    // clang-format off
     switch (c) {
     case 0x00: return 0x0300;        // Ctrl+@
     case 0x08: return key::backspace; // also Ctrl+H
@@ -37,6 +40,7 @@ KeyWord control_key(uint8_t c)
     case 0x1F: return 0x0C1F;
     default: return word(ascii_scan['a' + c - 1 - 0x20], c); // Ctrl+letter
     }
+    // clang-format on
 }
 
 } // namespace
@@ -53,6 +57,7 @@ KeyWord pc_key_for_char(char32_t ch)
 
 KeyWord pc_key_for_named(NamedKey k, bool extended)
 {
+    // clang-format off
     switch (k) {
     case NamedKey::up: return key::up;
     case NamedKey::down: return key::down;
@@ -72,6 +77,7 @@ KeyWord pc_key_for_named(NamedKey k, bool extended)
     case NamedKey::back_tab: return key::back_tab;
     default: return key::f(static_cast<int>(k) - static_cast<int>(NamedKey::f1) + 1);
     }
+    // clang-format on
 }
 
 KeyWord pc_alt_key(char32_t ch)

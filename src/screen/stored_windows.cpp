@@ -4,6 +4,7 @@
 
 namespace {
 
+// clang-format off
 constexpr std::u8string_view main_rows[] = {
     u8"╓────────────────────────────────────────────────╖",
     u8"║ Battlebroker! v1.4                             ║",
@@ -48,9 +49,11 @@ constexpr std::string_view main_colours[] = {
     "0: 1B, 1: 11, 2-4: 1A, 5: 1B, 6-10: 1F, 11-12: 1A, 13: 1B, 14-27: 1F, 28-30: 1A, 31: 1B, 32-40: 1F, 41-43: 1A, 44: 1B, 45-48: 1F, 49: 1B",
     "0-13: 1B, 14-15: 1A, 16: 1B, 17-36: 1F, 37-49: 1B",
 };
+// clang-format on
 constexpr WindowPicture main_picture{50, 20, 15, 3, main_rows, main_colours};
 constexpr auto main_desc = encode_window<encoded_window_size(main_picture)>(main_picture);
 
+// clang-format off
 constexpr std::u8string_view add_wads_rows[] = {
     u8"┌───────────────────────┤Add WADfiles├───────────────────────┐",
     u8"│                                                            │",
@@ -91,9 +94,11 @@ constexpr std::string_view add_wads_colours[] = {
     "0-1: 1B, 2-4: 1A, 5: 1B, 6-9: 1F, 10-19: 1B, 20-22: 1A, 23: 1B, 24-39: 1F, 40-45: 1B, 46-50: 1A, 51: 1B, 52-59: 1F, 60-61: 1B",
     "0-61: 1B",
 };
+// clang-format on
 constexpr WindowPicture add_wads_picture{62, 18, 9, 3, add_wads_rows, add_wads_colours};
 constexpr auto add_wads_desc = encode_window<encoded_window_size(add_wads_picture)>(add_wads_picture);
 
+// clang-format off
 constexpr std::u8string_view select_class_rows[] = {
     u8"╓┤Select Class├╖",
     u8"║   Fighter    ║",
@@ -110,9 +115,11 @@ constexpr std::string_view select_class_colours[] = {
     "0-3: 1B, 4-9: 1E, 10-14: 1F, 15: 1B",
     "0-15: 1B",
 };
+// clang-format on
 constexpr WindowPicture select_class_picture{16, 6, 43, 9, select_class_rows, select_class_colours};
 constexpr auto select_class_desc = encode_window<encoded_window_size(select_class_picture)>(select_class_picture);
 
+// clang-format off
 constexpr std::u8string_view phone_book_rows[] = {
     u8"┌────────────────────────────────────────────────┐",
     u8"│             Select person to call              │",
@@ -149,9 +156,11 @@ constexpr std::string_view phone_book_colours[] = {
     "0-1: 1B, 2-4: 1A, 5: 1B, 6-10: 1F, 11-12: 1A, 13: 1F, 14-15: 1A, 16: 1B, 17-34: 1F, 35-40: 1A, 41: 1B, 42-47: 1F, 48-49: 1B",
     "0-49: 1B",
 };
+// clang-format on
 constexpr WindowPicture phone_book_picture{50, 16, 15, 4, phone_book_rows, phone_book_colours};
 constexpr auto phone_book_desc = encode_window<encoded_window_size(phone_book_picture)>(phone_book_picture);
 
+// clang-format off
 constexpr std::u8string_view phone_entry_rows[] = {
     u8"┌────────────────────────────┬───────────────────┐",
     u8"│ Name                       │ Number            │",
@@ -170,6 +179,7 @@ constexpr std::string_view phone_entry_colours[] = {
     "0-1: 1B, 2-4: 1A, 5: 1B, 6-10: 1F, 11-35: 1B, 36-40: 1A, 41: 1B, 42-47: 1F, 48-49: 1B",
     "0-49: 1B",
 };
+// clang-format on
 constexpr WindowPicture phone_entry_picture{50, 7, 16, 9, phone_entry_rows, phone_entry_colours};
 constexpr auto phone_entry_desc = encode_window<encoded_window_size(phone_entry_picture)>(phone_entry_picture);
 

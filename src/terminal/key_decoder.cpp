@@ -13,6 +13,7 @@ struct CommonKey {
     NamedKey key;
 };
 
+// clang-format off
 const CommonKey common_keys[] = {
     {"\033[A", NamedKey::up}, {"\033[B", NamedKey::down}, {"\033[C", NamedKey::right}, {"\033[D", NamedKey::left},
     {"\033OA", NamedKey::up}, {"\033OB", NamedKey::down}, {"\033OC", NamedKey::right}, {"\033OD", NamedKey::left},
@@ -26,6 +27,7 @@ const CommonKey common_keys[] = {
     {"\033[[A", NamedKey::f1}, {"\033[[B", NamedKey::f2}, {"\033[[C", NamedKey::f3}, {"\033[[D", NamedKey::f4},
     {"\033[[E", NamedKey::f5}, {"\033OM", NamedKey::keypad_enter}, {"\033[Z", NamedKey::back_tab},
 };
+// clang-format on
 
 bool is_letter(uint8_t b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
 
@@ -81,6 +83,7 @@ DecodeResult after_escape(const uint8_t* bytes, size_t n, bool final)
 
 } // namespace
 
+// clang-format off
 const KeyCapability key_capabilities[] = {
     {"kcuu1", NamedKey::up},     {"kcud1", NamedKey::down},   {"kcub1", NamedKey::left},
     {"kcuf1", NamedKey::right},  {"kpp", NamedKey::pgup},     {"ka3", NamedKey::pgup},
@@ -94,6 +97,7 @@ const KeyCapability key_capabilities[] = {
     {"kf7", NamedKey::f7},       {"kf8", NamedKey::f8},       {"kf9", NamedKey::f9},
     {"kf10", NamedKey::f10},     {"kf11", NamedKey::f11},     {"kf12", NamedKey::f12},
 };
+// clang-format on
 
 const int key_capability_count = sizeof key_capabilities / sizeof key_capabilities[0];
 

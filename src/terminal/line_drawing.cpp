@@ -6,6 +6,7 @@
 
 char acs_letter(uint8_t b)
 {
+    // clang-format off
     switch (b) {
     case 0xC4: case 0xCD: return 'q';
     case 0xB3: case 0xBA: return 'x';
@@ -25,10 +26,12 @@ char acs_letter(uint8_t b)
     case 0xF1: return 'g';
     default: return 0;
     }
+    // clang-format on
 }
 
 char acs_fallback(char letter)
 {
+    // clang-format off
     switch (letter) {
     case 'q': return '-';
     case 'x': return '|';
@@ -39,6 +42,7 @@ char acs_fallback(char letter)
     case 'g': return '#';
     default: return '+';
     }
+    // clang-format on
 }
 
 void read_acs_map(const char* acsc, char* map)

@@ -79,6 +79,7 @@ struct Formatter {
     bool binary(char c)
     {
         int b = pop(), a = pop();
+        // clang-format off
         switch (c) {
         case '+': push(a + b); return true;
         case '-': push(a - b); return true;
@@ -95,6 +96,7 @@ struct Formatter {
         case 'O': push(a || b); return true;
         default: push(a), push(b); return false;
         }
+        // clang-format on
     }
 
     void percent()
@@ -115,6 +117,7 @@ struct Formatter {
             ok = false;
             return;
         }
+        // clang-format off
         switch (c) {
         case '%': emit('%'); return;
         case 'c': emit(static_cast<char>(pop())); return;
@@ -160,6 +163,7 @@ struct Formatter {
             if (!binary(c)) ok = false;
             return;
         }
+        // clang-format on
     }
 
     int run()

@@ -141,9 +141,11 @@ void resumed(int)
 void resized(int) { resize_pending = 1; }
 
 // Every signal whose default action ends the process.
+// clang-format off
 constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,    SIGFPE,
                                   SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGSTKFLT, SIGXCPU, SIGXFSZ,
                                   SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSYS};
+// clang-format on
 
 // The real-time signals end the process too.
 template <class F>
