@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "core/program.h"
-#include "screen/console.h"
 #include "platform/cp437.h"
+#include "screen/console.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_platform.h"
 #include "terminal/capabilities.h"
@@ -37,7 +37,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double ms_since(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // ---- a program on a pseudo-terminal, with the time of every read ----
 
@@ -81,7 +84,9 @@ public:
     {
         Burst b;
         for (;;) {
-            struct pollfd p {fd_, POLLIN, 0};
+            struct pollfd p {
+                fd_, POLLIN, 0
+            };
             if (poll(&p, 1, quiet_ms) <= 0) break;
             char buf[8192];
             ssize_t n = read(fd_, buf, sizeof buf);
@@ -112,7 +117,9 @@ public:
                 ended_ = true;
                 return ms_since(from);
             }
-            struct pollfd p {fd_, POLLIN, 0};
+            struct pollfd p {
+                fd_, POLLIN, 0
+            };
             if (poll(&p, 1, 1) > 0) {
                 char buf[4096];
                 if (read(fd_, buf, sizeof buf) <= 0) usleep(100);
@@ -185,9 +192,16 @@ const Step steps[] = {
     {"highlight Right", "\033OC", key::right},
     {"Enter on a radio item", "\r", key::enter},
     {"", "\033OD", key::left},
-    {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down},
-    {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down}, {"", "\033OB", key::down},
-    {"", "\033OB", key::down}, {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
+    {"", "\033OB", key::down},
     {"Enter on Timer", "\r", key::enter},
     {"typing 1", "1", 0x0231},
     {"typing 5", "5", 0x0635},
@@ -362,7 +376,10 @@ void run_peer_once(const char* program, PeerResults& r)
     r.esc_to_exit_ms.add(s.wait_exit(s.send("\033")));
 }
 
-bool installed(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
+bool installed(const char* program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // The fewest bytes of each change, from the terminal model: the state before
 // a change is what the launcher's own bytes left on the model terminal.
@@ -388,7 +405,10 @@ std::vector<long> bounds_of(const std::vector<model::Goal>& goals, const std::ve
 // ---- what each technique saves ----
 
 size_t counted;
-void count_bytes(const char*, size_t n, void*) { counted += n; }
+void count_bytes(const char*, size_t n, void*)
+{
+    counted += n;
+}
 
 // The bytes of every frame of the steps, sent by the output code with the
 // strings of xterm-256color, less what `without` takes away.
@@ -422,7 +442,9 @@ void report_techniques(const Frames& frames)
         {"without the repeat (rep)", [](TerminalStrings& s) { s.rep = {}; }},
         {"without the erases (ech, el)", [](TerminalStrings& s) { s.ech = {}, s.el = {}; }},
         {"without the short moves (cup only)",
-         [](TerminalStrings& s) { s.cuf = s.cub = s.hpa = s.vpa = s.cud = s.cuu = s.cuf1 = s.cub1 = s.cud1 = s.cuu1 = s.cr = s.home = {}; }},
+         [](TerminalStrings& s) {
+             s.cuf = s.cub = s.hpa = s.vpa = s.cud = s.cuu = s.cuf1 = s.cub1 = s.cud1 = s.cuu1 = s.cr = s.home = {};
+         }},
     };
     for (const Without& w : cases) {
         size_t n = bytes_of_frames(frames, w.take);
@@ -483,15 +505,15 @@ int main(int argc, char** argv)
     std::printf("Battlebroker on an 80x25 xterm-256color pseudo-terminal, ESCDELAY=25, %d runs: median (range)\n", runs);
     print("start to the first complete frame", ours.first_frame_ms, "ms");
     print("  the floor for as many bytes", ours.floor_ms, "ms");
-    std::printf("  %-46s %10.0f B, fewest %ld, ratio %.2f\n", "bytes of the first frame", ours.first_frame_bytes.median(), bounds[0],
-                ours.first_frame_bytes.median() / static_cast<double>(bounds[0]));
+    std::printf("  %-46s %10.0f B, fewest %ld, ratio %.2f\n", "bytes of the first frame", ours.first_frame_bytes.median(),
+                bounds[0], ours.first_frame_bytes.median() / static_cast<double>(bounds[0]));
     print("  at 9600 baud", Figure{{ours.first_frame_bytes.median() * 10 / 9600 * 1000}}, "ms");
     std::printf("  %-46s %6s %6s %6s %10s\n", "change", "bytes", "fewest", "ratio", "last byte");
     for (size_t i = 0; i < step_count; ++i) {
         if (!*steps[i].name) continue;
         double b = ours.bytes[i].median();
-        std::printf("  %-46s %6.0f %6ld %6.2f %7.2f ms\n", steps[i].name, b, bounds[i + 1], bounds[i + 1] ? b / bounds[i + 1] : 1.0,
-                    ours.latency_ms[i].median());
+        std::printf("  %-46s %6.0f %6ld %6.2f %7.2f ms\n", steps[i].name, b, bounds[i + 1],
+                    bounds[i + 1] ? b / bounds[i + 1] : 1.0, ours.latency_ms[i].median());
     }
     print("Esc to exit, settings changed (a durable save)", ours.esc_to_exit_ms, "ms");
     print("Esc to exit, nothing changed", ours.esc_unchanged_ms, "ms");

@@ -13,7 +13,10 @@ namespace model {
 
 namespace {
 
-bool blank(char32_t g) { return g == U' '; }
+bool blank(char32_t g)
+{
+    return g == U' ';
+}
 
 constexpr int hidden_rows = 10; // the rows a hidden cursor is kept in
 
@@ -47,15 +50,24 @@ void sgr(Terminal& t, const std::vector<int>& p)
     }
     for (size_t k = 0; k < p.size(); ++k) {
         int v = p[k];
-        if (v == 0) t.fg = t.bg = -1, t.bold = false, t.pen_known = true;
-        else if (v == 1) t.bold = true;
-        else if (v == 22) t.bold = false;
-        else if (v >= 30 && v <= 37) t.fg = v - 30;
-        else if (v == 39) t.fg = -1;
-        else if (v >= 40 && v <= 47) t.bg = v - 40;
-        else if (v == 49) t.bg = -1;
-        else if (v >= 90 && v <= 97) t.fg = v - 90 + 8;
-        else if (v >= 100 && v <= 107) t.bg = v - 100 + 8;
+        if (v == 0)
+            t.fg = t.bg = -1, t.bold = false, t.pen_known = true;
+        else if (v == 1)
+            t.bold = true;
+        else if (v == 22)
+            t.bold = false;
+        else if (v >= 30 && v <= 37)
+            t.fg = v - 30;
+        else if (v == 39)
+            t.fg = -1;
+        else if (v >= 40 && v <= 47)
+            t.bg = v - 40;
+        else if (v == 49)
+            t.bg = -1;
+        else if (v >= 90 && v <= 97)
+            t.fg = v - 90 + 8;
+        else if (v >= 100 && v <= 107)
+            t.bg = v - 100 + 8;
         else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
             (v == 38 ? t.fg : t.bg) = p[k + 2];
             k += 2;
@@ -74,23 +86,44 @@ void csi(Terminal& t, bool private_mode, const std::vector<int>& p, char final)
     int r = t.row, c = t.col;
     switch (final) {
     case 'H':
-    case 'f': r = arg(0, 1) - 1, c = arg(1, 1) - 1, t.position_known = true; break;
-    case 'A': r -= arg(0, 1); break;
-    case 'B': r += arg(0, 1); break;
-    case 'C': c += arg(0, 1); break;
-    case 'D': c -= arg(0, 1); break;
-    case 'G': c = arg(0, 1) - 1; break;
-    case 'd': r = arg(0, 1) - 1; break;
+    case 'f':
+        r = arg(0, 1) - 1, c = arg(1, 1) - 1, t.position_known = true;
+        break;
+    case 'A':
+        r -= arg(0, 1);
+        break;
+    case 'B':
+        r += arg(0, 1);
+        break;
+    case 'C':
+        c += arg(0, 1);
+        break;
+    case 'D':
+        c -= arg(0, 1);
+        break;
+    case 'G':
+        c = arg(0, 1) - 1;
+        break;
+    case 'd':
+        r = arg(0, 1) - 1;
+        break;
     case 'J':
         if (arg(0, 0) == 2) erase(t, 0, cols * rows);
         return;
-    case 'K': erase(t, t.row * cols + t.col, cols - t.col); return;
-    case 'X': erase(t, t.row * cols + t.col, std::min(arg(0, 1), cols - t.col)); return;
+    case 'K':
+        erase(t, t.row * cols + t.col, cols - t.col);
+        return;
+    case 'X':
+        erase(t, t.row * cols + t.col, std::min(arg(0, 1), cols - t.col));
+        return;
     case 'b':
         for (int k = 0; k < arg(0, 1); ++k) put_char(t, t.last);
         return;
-    case 'm': sgr(t, p); return;
-    default: return;
+    case 'm':
+        sgr(t, p);
+        return;
+    default:
+        return;
     }
     t.row = std::clamp(r, 0, rows - 1);
     t.col = std::clamp(c, 0, cols - 1);
@@ -174,23 +207,32 @@ namespace {
 
 // ---- the fewest bytes ----
 
-int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+int digits(int n)
+{
+    return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+}
 
 // xterm's cursor moves, from (r, c) to (tr, tc); r < 0 an unknown place.
 int move_bytes(int r, int c, int tr, int tc)
 {
     if (r == tr && c == tc) return 0;
-    int best = 4 + digits(tr + 1) + digits(tc + 1); // cup
+    int best = 4 + digits(tr + 1) + digits(tc + 1);   // cup
     if (tr == 0 && tc == 0) best = std::min(best, 3); // home
     if (r < 0) return best;
     int v = INT_MAX, h = INT_MAX;
     int dv = tr - r, dh = tc - c;
-    if (dv == 0) v = 0;
-    else if (dv > 0) v = std::min({dv <= 8 ? dv : INT_MAX, 3 + digits(dv), 3 + digits(tr + 1)}); // cud1 is \n
-    else v = std::min({-dv <= 8 ? 3 * -dv : INT_MAX, 3 + digits(-dv), 3 + digits(tr + 1)});
-    if (dh == 0) h = 0;
-    else if (dh > 0) h = std::min({dh <= 8 ? 3 * dh : INT_MAX, 3 + digits(dh), 3 + digits(tc + 1)});
-    else h = std::min({-dh <= 8 ? -dh : INT_MAX, 3 + digits(-dh), 3 + digits(tc + 1), tc == 0 ? 1 : INT_MAX});
+    if (dv == 0)
+        v = 0;
+    else if (dv > 0)
+        v = std::min({dv <= 8 ? dv : INT_MAX, 3 + digits(dv), 3 + digits(tr + 1)}); // cud1 is \n
+    else
+        v = std::min({-dv <= 8 ? 3 * -dv : INT_MAX, 3 + digits(-dv), 3 + digits(tr + 1)});
+    if (dh == 0)
+        h = 0;
+    else if (dh > 0)
+        h = std::min({dh <= 8 ? 3 * dh : INT_MAX, 3 + digits(dh), 3 + digits(tc + 1)});
+    else
+        h = std::min({-dh <= 8 ? -dh : INT_MAX, 3 + digits(-dh), 3 + digits(tc + 1), tc == 0 ? 1 : INT_MAX});
     if (v != INT_MAX && h != INT_MAX) best = std::min(best, v + h);
     return best;
 }
@@ -208,13 +250,19 @@ int pen_bytes(const Pen& from, int fg, int bg)
     int f = from.known ? from.fg : -1, b = from.known ? from.bg : -1;
     bool cf = fg >= 0 && fg != f, cb = bg != b;
     // "\E[38;5;Nm", "\E[48;5;Nm", "\E[38;5;N;48;5;Mm"
-    if (cf && cb) cost += 14 + digits(fg) + digits(bg);
-    else if (cf) cost += 8 + digits(fg);
-    else if (cb) cost += 8 + digits(bg);
+    if (cf && cb)
+        cost += 14 + digits(fg) + digits(bg);
+    else if (cf)
+        cost += 8 + digits(fg);
+    else if (cb)
+        cost += 8 + digits(bg);
     return cost;
 }
 
-int utf8_length(char32_t g) { return g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4; }
+int utf8_length(char32_t g)
+{
+    return g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4;
+}
 
 struct State {
     int i, cur, fg, bg;
@@ -299,8 +347,9 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                 long end = cost;
                 if (goal.cursor_shown) {
                     int target = goal.cursor_row * cols + goal.cursor_col;
-                    end += st.cur == target ? 0 : move_bytes(st.cur < 0 ? -1 : st.cur / cols, st.cur < 0 ? -1 : st.cur % cols,
-                                                            goal.cursor_row, goal.cursor_col);
+                    end += st.cur == target ? 0
+                                            : move_bytes(st.cur < 0 ? -1 : st.cur / cols, st.cur < 0 ? -1 : st.cur % cols,
+                                                         goal.cursor_row, goal.cursor_col);
                     end += t.cursor_visible ? 0 : 12; // cnorm "\E[?12l\E[?25h"
                 } else {
                     end += t.cursor_visible ? 6 : 0; // civis "\E[?25l"
@@ -329,7 +378,8 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                 for (int k = i; k < row_end && !useful; ++k) useful = !right[k];
                 if (useful) {
                     int m = move_bytes(st.cur < 0 ? -1 : st.cur / cols, st.cur < 0 ? -1 : st.cur % cols, i / cols, i % cols);
-                    if (explain) step = "move(" + std::to_string(i / cols) + "," + std::to_string(i % cols) + ")=" + std::to_string(m);
+                    if (explain)
+                        step = "move(" + std::to_string(i / cols) + "," + std::to_string(i % cols) + ")=" + std::to_string(m);
                     push({i, i, st.fg, st.bg, st.known}, cost + m);
                 }
                 continue;
@@ -337,7 +387,8 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
             // The pens this cell may be written with.
             bool free_fg = blank(want.glyph) && i != exact;
             std::vector<int> pen_fgs = free_fg ? fgs : std::vector<int>{i == exact ? goal.cursor_fg : want.fg};
-            if (free_fg && st.known && std::find(pen_fgs.begin(), pen_fgs.end(), st.fg) == pen_fgs.end()) pen_fgs.push_back(st.fg);
+            if (free_fg && st.known && std::find(pen_fgs.begin(), pen_fgs.end(), st.fg) == pen_fgs.end())
+                pen_fgs.push_back(st.fg);
             int same = 1; // cells like this one from here on, in its row, up to the cursor's
             while (i + same < row_end && i + same != exact && look_alike(goal.cells[i + same], want) &&
                    goal.cells[i + same].glyph == want.glyph)
@@ -347,8 +398,8 @@ long fewest_bytes(const Terminal& t, const Goal& goal, bool screen_known, std::s
                 int nfg = fg >= 0 ? fg : st.fg;
                 auto after = [&](int end) { return end % cols == 0 ? -1 : end; };
                 // The steps are named only when asked for.
-                std::string p = explain ? "pen(" + std::to_string(fg) + "," + std::to_string(want.bg) + ")=" +
-                                              std::to_string(pen_bytes(pen, fg, want.bg)) + " "
+                std::string p = explain ? "pen(" + std::to_string(fg) + "," + std::to_string(want.bg) +
+                                              ")=" + std::to_string(pen_bytes(pen, fg, want.bg)) + " "
                                         : "";
                 if (explain) step = p + "print";
                 push({i + 1, after(i + 1), nfg, want.bg, true}, c0);

@@ -34,9 +34,9 @@ struct Terminal {
     bool wrap_pending = false; // written to the last column, not yet wrapped
     int fg = -1, bg = -1;
     bool bold = false;
-    bool pen_known = false;    // false until the first SGR reset
+    bool pen_known = false; // false until the first SGR reset
     bool cursor_visible = true;
-    char32_t last = 0;         // the last character printed, for REP
+    char32_t last = 0; // the last character printed, for REP
     bool position_known = false;
 };
 

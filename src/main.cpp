@@ -11,20 +11,19 @@
 
 namespace {
 
-const char usage[] =
-    "Usage: battlebroker [ARGUMENT]...\n"
-    "Sets up the next multiplayer game of ZOLT, ZOLT2, MORVANE or TAVIR on one\n"
-    "80x25 window and starts the network driver (F10) or the first game found\n"
-    "(F1). Its arguments are passed on to the game in the response file\n"
-    "bb$$$.tmp; it reads and writes CM.CFG and MODEM.NUM in the current directory.\n"
-    "\n"
-    "Keys: arrows move, Enter or Space chooses, F2 phone book, F3 extra WAD files,\n"
-    "F10 go, F1 single-player launch, Esc saves and leaves; Ctrl-C leaves without\n"
-    "saving, Ctrl-Z stops.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "Either only as the sole argument; see battlebroker(6).\n";
+const char usage[] = "Usage: battlebroker [ARGUMENT]...\n"
+                     "Sets up the next multiplayer game of ZOLT, ZOLT2, MORVANE or TAVIR on one\n"
+                     "80x25 window and starts the network driver (F10) or the first game found\n"
+                     "(F1). Its arguments are passed on to the game in the response file\n"
+                     "bb$$$.tmp; it reads and writes CM.CFG and MODEM.NUM in the current directory.\n"
+                     "\n"
+                     "Keys: arrows move, Enter or Space chooses, F2 phone book, F3 extra WAD files,\n"
+                     "F10 go, F1 single-player launch, Esc saves and leaves; Ctrl-C leaves without\n"
+                     "saving, Ctrl-Z stops.\n"
+                     "\n"
+                     "  --help     show this help and exit\n"
+                     "  --version  show the version and exit\n"
+                     "Either only as the sole argument; see battlebroker(6).\n";
 
 // --help and --version alone are answered before anything is read or
 // written; every other argument list is the game's.

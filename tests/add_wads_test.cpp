@@ -48,7 +48,10 @@ struct CaseCase {
     const char* stored;
 };
 
-void PrintTo(const CaseCase& c, std::ostream* os) { *os << c.typed; }
+void PrintTo(const CaseCase& c, std::ostream* os)
+{
+    *os << c.typed;
+}
 
 class UpperCase : public AddWads, public ::testing::WithParamInterface<CaseCase> {};
 
@@ -62,13 +65,12 @@ TEST_P(UpperCase, TypedNamesAreStoredInUpperCase)
     EXPECT_EQ(row_colours(p.snapshots.back().data(), 10, 4, 60), "0-59: 7F") << "highlighted while the list waits";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, UpperCase,
-    ::testing::Values(CaseCase{"a_path", "c:\\wads\\fort.wad", "C:\\WADS\\FORT.WAD"},
-                      CaseCase{"every_letter", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-                      // The characters beside the letters stay as they are.
-                      CaseCase{"neighbours_of_the_letters", "`@[_AZ{", "`@[_AZ"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, UpperCase,
+                         ::testing::Values(CaseCase{"a_path", "c:\\wads\\fort.wad", "C:\\WADS\\FORT.WAD"},
+                                           CaseCase{"every_letter", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                                           // The characters beside the letters stay as they are.
+                                           CaseCase{"neighbours_of_the_letters", "`@[_AZ{", "`@[_AZ"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddWads, EnterTwiceOnAnEmptySlotLeavesItEmpty)
 {
@@ -119,8 +121,9 @@ TEST_F(AddWads, ALongLoadedNameShowsAsFarAsItsRowGoes)
 {
     std::string name(63, 'L');
     write_file("CM.CFG", settings_file_text({}, "numwads = 1\n" + name + "\n\n"));
-    p.keys({key::f(3), key::down, key::up, key::enter}).snapshot().keys({key::backspace, key::backspace, key::backspace,
-                                                                          key::backspace, key::enter, key::esc, key::esc});
+    p.keys({key::f(3), key::down, key::up, key::enter})
+        .snapshot()
+        .keys({key::backspace, key::backspace, key::backspace, key::backspace, key::enter, key::esc, key::esc});
     run_scenario(p);
     const Screen& editing = p.snapshots[0];
     EXPECT_EQ(region_text(editing.data(), 10, 4, 61, 1), std::string(60, 'L') + "│") << "the border stays";
@@ -152,8 +155,8 @@ TEST_F(AddWads, NamesReachTheResponseFileAndTheSettingsFile)
     k.act(main_item::wads); // WADs on
     p.keys(k.keys());
     run(std::vector<KeyWord>{key::enter} + typing("a.wad") +
-            std::vector<KeyWord>{key::enter, key::down, key::down, key::down, key::down, key::down, key::enter} + typing("e.wad") +
-            std::vector<KeyWord>{key::enter},
+            std::vector<KeyWord>{key::enter, key::down, key::down, key::down, key::down, key::down, key::enter} +
+            typing("e.wad") + std::vector<KeyWord>{key::enter},
         key::f(1));
     std::string response = read_file("bb$$$.tmp");
     EXPECT_THAT(response, HasSubstr("-file A.WAD E.WAD \r\n"));

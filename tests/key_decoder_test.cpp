@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "terminal/key_decoder.h"
 #include "support/test_name.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
@@ -18,7 +18,10 @@ struct DecodeCase {
     KeyWord word;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class DecodeKey : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -44,26 +47,25 @@ constexpr bool soon = false, final = true;
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, DecodeKey,
-    ::testing::Values(
-        DecodeCase{"entry sequence", "\033OA", soon, true, Decoded::key, 3, key::up},
-        DecodeCase{"common sequence after it", "\033[6~x", soon, true, Decoded::key, 4, key::pgdn},
-        DecodeCase{"prefix of a sequence waits", "\033[", soon, true, Decoded::need_more, 0, 0},
-        DecodeCase{"prefix of the linux F1 waits", "\033[[", soon, true, Decoded::need_more, 0, 0},
-        DecodeCase{"Esc alone waits", "\033", soon, true, Decoded::need_more, 0, 0},
-        DecodeCase{"Esc alone after the delay", "\033", final, true, Decoded::key, 1, key::esc},
-        DecodeCase{"Esc then Esc", "\033\033", final, true, Decoded::key, 1, key::esc},
-        DecodeCase{"Alt+d", "\033d", soon, true, Decoded::key, 2, 0x2000},
-        DecodeCase{"unknown sequence dropped whole", "\033[99;5~a", soon, true, Decoded::dropped, 7, 0},
-        DecodeCase{"unknown SS3 sequence dropped", "\033OZa", soon, true, Decoded::dropped, 3, 0},
-        DecodeCase{"single-byte entry sequence", "\177", soon, true, Decoded::key, 1, key::backspace},
-        DecodeCase{"a letter", "a", soon, true, Decoded::key, 1, 0x1E61},
-        DecodeCase{"Enter", "\r", soon, true, Decoded::key, 1, key::enter},
-        DecodeCase{"UTF-8 e-acute", "\xc3\xa9", soon, true, Decoded::key, 2, 0x0082},
-        DecodeCase{"half a UTF-8 character waits", "\xc3", soon, true, Decoded::need_more, 0, 0},
-        DecodeCase{"half a UTF-8 character at the end", "\xc3", final, true, Decoded::dropped, 1, 0},
-        DecodeCase{"a byte that starts no character", "\xff", soon, true, Decoded::dropped, 1, 0},
-        DecodeCase{"a character outside code page 437", "\xe2\x82\xac", soon, true, Decoded::dropped, 3, 0},
-        DecodeCase{"one byte a character outside UTF-8", "\xe9", soon, false, Decoded::key, 1, 0x0082}),
+    ::testing::Values(DecodeCase{"entry sequence", "\033OA", soon, true, Decoded::key, 3, key::up},
+                      DecodeCase{"common sequence after it", "\033[6~x", soon, true, Decoded::key, 4, key::pgdn},
+                      DecodeCase{"prefix of a sequence waits", "\033[", soon, true, Decoded::need_more, 0, 0},
+                      DecodeCase{"prefix of the linux F1 waits", "\033[[", soon, true, Decoded::need_more, 0, 0},
+                      DecodeCase{"Esc alone waits", "\033", soon, true, Decoded::need_more, 0, 0},
+                      DecodeCase{"Esc alone after the delay", "\033", final, true, Decoded::key, 1, key::esc},
+                      DecodeCase{"Esc then Esc", "\033\033", final, true, Decoded::key, 1, key::esc},
+                      DecodeCase{"Alt+d", "\033d", soon, true, Decoded::key, 2, 0x2000},
+                      DecodeCase{"unknown sequence dropped whole", "\033[99;5~a", soon, true, Decoded::dropped, 7, 0},
+                      DecodeCase{"unknown SS3 sequence dropped", "\033OZa", soon, true, Decoded::dropped, 3, 0},
+                      DecodeCase{"single-byte entry sequence", "\177", soon, true, Decoded::key, 1, key::backspace},
+                      DecodeCase{"a letter", "a", soon, true, Decoded::key, 1, 0x1E61},
+                      DecodeCase{"Enter", "\r", soon, true, Decoded::key, 1, key::enter},
+                      DecodeCase{"UTF-8 e-acute", "\xc3\xa9", soon, true, Decoded::key, 2, 0x0082},
+                      DecodeCase{"half a UTF-8 character waits", "\xc3", soon, true, Decoded::need_more, 0, 0},
+                      DecodeCase{"half a UTF-8 character at the end", "\xc3", final, true, Decoded::dropped, 1, 0},
+                      DecodeCase{"a byte that starts no character", "\xff", soon, true, Decoded::dropped, 1, 0},
+                      DecodeCase{"a character outside code page 437", "\xe2\x82\xac", soon, true, Decoded::dropped, 3, 0},
+                      DecodeCase{"one byte a character outside UTF-8", "\xe9", soon, false, Decoded::key, 1, 0x0082}),
     [](const auto& info) { return test_name(info.param.what); });
 
 } // namespace
@@ -79,7 +81,10 @@ struct MouseCase {
     MouseReport report;
 };
 
-void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const MouseCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class DecodeMouse : public ::testing::TestWithParam<MouseCase> {};
 
@@ -126,7 +131,10 @@ struct MouseCellCase {
     MouseEvent event;
 };
 
-void PrintTo(const MouseCellCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const MouseCellCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class MouseCell : public ::testing::TestWithParam<MouseCellCase> {};
 

@@ -21,7 +21,10 @@ struct ResponseCase {
     const char* lines; // with "\n" for each line end
 };
 
-void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResponseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ResponseFile : public WithFreshProgram, public ::testing::WithParamInterface<ResponseCase> {
 protected:
@@ -50,10 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, ResponseFile,
     ::testing::Values(
         ResponseCase{"plain", [](Settings&) {}, "-altdeath\n-deathmatch\n\n\n"},
-        ResponseCase{"flags", [](Settings& s) { s.nomonsters = 2, s.respawning = 1; }, "-nomonsters\n-respawn\n-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"flags", [](Settings& s) { s.nomonsters = 2, s.respawning = 1; },
+                     "-nomonsters\n-respawn\n-altdeath\n-deathmatch\n\n\n"},
         ResponseCase{"skill", [](Settings& s) { s.skill_on = 1, s.skill = 9; }, "-skill 9\n-altdeath\n-deathmatch\n\n\n"},
         ResponseCase{"skill_off_keeps_no_value", [](Settings& s) { s.skill = 3; }, "-altdeath\n-deathmatch\n\n\n"},
-        ResponseCase{"episode_warp", [](Settings& s) { s.warp_mode = 1, s.episode = 2, s.map = 5; }, "-warp 2 5\n-altdeath\n-deathmatch\n\n\n"},
+        ResponseCase{"episode_warp", [](Settings& s) { s.warp_mode = 1, s.episode = 2, s.map = 5; },
+                     "-warp 2 5\n-altdeath\n-deathmatch\n\n\n"},
         ResponseCase{"map_warp", [](Settings& s) { s.warp_mode = 3, s.map = 12; }, "-warp 12\n-altdeath\n-deathmatch\n\n\n"},
         ResponseCase{"class_chosen", [](Settings& s) { s.class_ = 0; }, "-deathmatch\n-class 0\n\n\n"},
         ResponseCase{"random_class", [](Settings& s) { s.class_ = 3; }, "-deathmatch\n-randclass\n\n\n"},
@@ -69,9 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"serial_dial", [](Settings& s) { s.nettype = 2, s.connection = 2, std::strcpy(s.phonenumber, "555"); },
                      "-altdeath\n-deathmatch\n-dial 555\n\n\n"},
         ResponseCase{"wads_on_without_names", [](Settings& s) { s.usewads = 1; }, "-altdeath\n-deathmatch\n-file \n\n\n"},
-        ResponseCase{"wads_in_slot_order", [](Settings& s) { s.usewads = 1, std::strcpy(s.WadList[5], "B.WAD"), std::strcpy(s.WadList[0], "A.WAD"); },
+        ResponseCase{"wads_in_slot_order",
+                     [](Settings& s) { s.usewads = 1, std::strcpy(s.WadList[5], "B.WAD"), std::strcpy(s.WadList[0], "A.WAD"); },
                      "-altdeath\n-deathmatch\n-file A.WAD B.WAD \n\n\n"},
-        ResponseCase{"names_without_the_option", [](Settings& s) { std::strcpy(s.WadList[0], "A.WAD"); }, "-altdeath\n-deathmatch\n\n\n"}),
+        ResponseCase{"names_without_the_option", [](Settings& s) { std::strcpy(s.WadList[0], "A.WAD"); },
+                     "-altdeath\n-deathmatch\n\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The design's table whole where its conditions meet: every connection type
@@ -87,23 +94,35 @@ INSTANTIATE_TEST_SUITE_P(
     Connections, ResponseFile,
     ::testing::Values(
         ResponseCase{"modem_already_connected_com1", [](Settings& s) { connect(s, 0, 0, 1); }, "-altdeath\n-deathmatch\n\n\n"},
-        ResponseCase{"modem_already_connected_com3", [](Settings& s) { connect(s, 0, 0, 3); }, "-altdeath\n-deathmatch\n-com3\n\n\n"},
-        ResponseCase{"modem_wait_for_call_com1", [](Settings& s) { connect(s, 0, 1, 1); }, "-altdeath\n-deathmatch\n-answer\n\n\n"},
-        ResponseCase{"modem_wait_for_call_com3", [](Settings& s) { connect(s, 0, 1, 3); }, "-altdeath\n-deathmatch\n-com3\n-answer\n\n\n"},
+        ResponseCase{"modem_already_connected_com3", [](Settings& s) { connect(s, 0, 0, 3); },
+                     "-altdeath\n-deathmatch\n-com3\n\n\n"},
+        ResponseCase{"modem_wait_for_call_com1", [](Settings& s) { connect(s, 0, 1, 1); },
+                     "-altdeath\n-deathmatch\n-answer\n\n\n"},
+        ResponseCase{"modem_wait_for_call_com3", [](Settings& s) { connect(s, 0, 1, 3); },
+                     "-altdeath\n-deathmatch\n-com3\n-answer\n\n\n"},
         ResponseCase{"modem_call_com1", [](Settings& s) { connect(s, 0, 2, 1); }, "-altdeath\n-deathmatch\n-dial 555\n\n\n"},
-        ResponseCase{"modem_call_com3", [](Settings& s) { connect(s, 0, 2, 3); }, "-altdeath\n-deathmatch\n-com3\n-dial 555\n\n\n"},
-        ResponseCase{"ipx_already_connected_com1", [](Settings& s) { connect(s, 1, 0, 1); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
-        ResponseCase{"ipx_already_connected_com3", [](Settings& s) { connect(s, 1, 0, 3); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
-        ResponseCase{"ipx_wait_for_call_com1", [](Settings& s) { connect(s, 1, 1, 1); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
-        ResponseCase{"ipx_wait_for_call_com3", [](Settings& s) { connect(s, 1, 1, 3); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"modem_call_com3", [](Settings& s) { connect(s, 0, 2, 3); },
+                     "-altdeath\n-deathmatch\n-com3\n-dial 555\n\n\n"},
+        ResponseCase{"ipx_already_connected_com1", [](Settings& s) { connect(s, 1, 0, 1); },
+                     "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_already_connected_com3", [](Settings& s) { connect(s, 1, 0, 3); },
+                     "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_wait_for_call_com1", [](Settings& s) { connect(s, 1, 1, 1); },
+                     "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
+        ResponseCase{"ipx_wait_for_call_com3", [](Settings& s) { connect(s, 1, 1, 3); },
+                     "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
         ResponseCase{"ipx_call_com1", [](Settings& s) { connect(s, 1, 2, 1); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
         ResponseCase{"ipx_call_com3", [](Settings& s) { connect(s, 1, 2, 3); }, "-altdeath\n-deathmatch\n-nodes 3\n\n\n"},
         ResponseCase{"serial_already_connected_com1", [](Settings& s) { connect(s, 2, 0, 1); }, "-altdeath\n-deathmatch\n\n\n"},
-        ResponseCase{"serial_already_connected_com3", [](Settings& s) { connect(s, 2, 0, 3); }, "-altdeath\n-deathmatch\n-com3\n\n\n"},
-        ResponseCase{"serial_wait_for_call_com1", [](Settings& s) { connect(s, 2, 1, 1); }, "-altdeath\n-deathmatch\n-answer\n\n\n"},
-        ResponseCase{"serial_wait_for_call_com3", [](Settings& s) { connect(s, 2, 1, 3); }, "-altdeath\n-deathmatch\n-com3\n-answer\n\n\n"},
+        ResponseCase{"serial_already_connected_com3", [](Settings& s) { connect(s, 2, 0, 3); },
+                     "-altdeath\n-deathmatch\n-com3\n\n\n"},
+        ResponseCase{"serial_wait_for_call_com1", [](Settings& s) { connect(s, 2, 1, 1); },
+                     "-altdeath\n-deathmatch\n-answer\n\n\n"},
+        ResponseCase{"serial_wait_for_call_com3", [](Settings& s) { connect(s, 2, 1, 3); },
+                     "-altdeath\n-deathmatch\n-com3\n-answer\n\n\n"},
         ResponseCase{"serial_call_com1", [](Settings& s) { connect(s, 2, 2, 1); }, "-altdeath\n-deathmatch\n-dial 555\n\n\n"},
-        ResponseCase{"serial_call_com3", [](Settings& s) { connect(s, 2, 2, 3); }, "-altdeath\n-deathmatch\n-com3\n-dial 555\n\n\n"}),
+        ResponseCase{"serial_call_com3", [](Settings& s) { connect(s, 2, 2, 3); },
+                     "-altdeath\n-deathmatch\n-com3\n-dial 555\n\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"deathmatch_fighter", [](Settings& s) { s.gametype = 0, s.class_ = 0; }, "-deathmatch\n-class 0\n\n\n"},
         ResponseCase{"deathmatch_mage", [](Settings& s) { s.gametype = 0, s.class_ = 2; }, "-deathmatch\n-class 2\n\n\n"},
         ResponseCase{"deathmatch_random", [](Settings& s) { s.gametype = 0, s.class_ = 3; }, "-deathmatch\n-randclass\n\n\n"},
-        ResponseCase{"deathmatch_beyond_random", [](Settings& s) { s.gametype = 0, s.class_ = 7; }, "-deathmatch\n-randclass\n\n\n"},
+        ResponseCase{"deathmatch_beyond_random", [](Settings& s) { s.gametype = 0, s.class_ = 7; },
+                     "-deathmatch\n-randclass\n\n\n"},
         ResponseCase{"cooperative_no_class", [](Settings& s) { s.gametype = 1, s.class_ = -1; }, "\n\n"},
         ResponseCase{"cooperative_fighter", [](Settings& s) { s.gametype = 1, s.class_ = 0; }, "-class 0\n\n\n"},
         ResponseCase{"cooperative_mage", [](Settings& s) { s.gametype = 1, s.class_ = 2; }, "-class 2\n\n\n"},
@@ -123,16 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"old_deathmatch_fighter", [](Settings& s) { s.gametype = 2, s.class_ = 0; }, "-deathmatch\n-class 0\n\n\n"},
         ResponseCase{"old_deathmatch_mage", [](Settings& s) { s.gametype = 2, s.class_ = 2; }, "-deathmatch\n-class 2\n\n\n"},
         ResponseCase{"old_deathmatch_random", [](Settings& s) { s.gametype = 2, s.class_ = 3; }, "-deathmatch\n-randclass\n\n\n"},
-        ResponseCase{"old_deathmatch_beyond_random", [](Settings& s) { s.gametype = 2, s.class_ = 7; }, "-deathmatch\n-randclass\n\n\n"}),
+        ResponseCase{"old_deathmatch_beyond_random", [](Settings& s) { s.gametype = 2, s.class_ = 7; },
+                     "-deathmatch\n-randclass\n\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Warps, ResponseFile,
-    ::testing::Values(
-        ResponseCase{"no_warp_with_a_map", [](Settings& s) { s.warp_mode = 0, s.episode = 2, s.map = 5; }, "-altdeath\n-deathmatch\n\n\n"},
-        ResponseCase{"zolt2_map", [](Settings& s) { s.warp_mode = 2, s.episode = 2, s.map = 7; }, "-warp 7\n-altdeath\n-deathmatch\n\n\n"},
-        ResponseCase{"timer_and_turbo_off_keep_no_value", [](Settings& s) { s.timer = 15, s.turbo = 200; },
-                     "-altdeath\n-deathmatch\n\n\n"}),
+    ::testing::Values(ResponseCase{"no_warp_with_a_map", [](Settings& s) { s.warp_mode = 0, s.episode = 2, s.map = 5; },
+                                   "-altdeath\n-deathmatch\n\n\n"},
+                      ResponseCase{"zolt2_map", [](Settings& s) { s.warp_mode = 2, s.episode = 2, s.map = 7; },
+                                   "-warp 7\n-altdeath\n-deathmatch\n\n\n"},
+                      ResponseCase{"timer_and_turbo_off_keep_no_value", [](Settings& s) { s.timer = 15, s.turbo = 200; },
+                                   "-altdeath\n-deathmatch\n\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Start : public InScratchDirectory {
@@ -209,7 +231,10 @@ struct FailedStartCase {
     const char* message;
 };
 
-void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailedStartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FailedStart : public Start, public ::testing::WithParamInterface<FailedStartCase> {};
 
@@ -227,10 +252,11 @@ TEST_P(FailedStart, EndsWithItsMessageOnTheUsersTerminal)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedStart,
-    ::testing::Values(FailedStartCase{"driver", {}, key::f(10), "Problems EXECVing linkdrv.exe.\n"},
-                      FailedStartCase{"first_game_only", {"TAVIR.EXE", "MORVANE.EXE"}, key::f(1), "Problems EXECVing TAVIR.EXE!\n"},
-                      FailedStartCase{"zolt", {"ZOLT.EXE"}, key::f(1), "Problems EXECVing ZOLT.EXE!\n"},
-                      FailedStartCase{"no_game", {}, key::f(1), "Couldn't find TAVIR.EXE, MORVANE.EXE, ZOLT2.EXE or ZOLT.EXE!\n"}),
+    ::testing::Values(
+        FailedStartCase{"driver", {}, key::f(10), "Problems EXECVing linkdrv.exe.\n"},
+        FailedStartCase{"first_game_only", {"TAVIR.EXE", "MORVANE.EXE"}, key::f(1), "Problems EXECVing TAVIR.EXE!\n"},
+        FailedStartCase{"zolt", {"ZOLT.EXE"}, key::f(1), "Problems EXECVing ZOLT.EXE!\n"},
+        FailedStartCase{"no_game", {}, key::f(1), "Couldn't find TAVIR.EXE, MORVANE.EXE, ZOLT2.EXE or ZOLT.EXE!\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A program name longer than its field would be started cut, and so
@@ -241,7 +267,10 @@ struct OverlongNameCase {
     std::string message;
 };
 
-void PrintTo(const OverlongNameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverlongNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OverlongName : public Start, public ::testing::WithParamInterface<OverlongNameCase> {};
 
@@ -260,15 +289,20 @@ TEST_P(OverlongName, IsNeverStartedCutAndIsSavedWhole)
     EXPECT_EQ(read_file("CM.CFG"), crlf(settings_text)) << "the whole name is saved back";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OverlongName,
-    ::testing::Values(
-        OverlongNameCase{"serial_driver", {{"ser_exe", "linkdrv.exe.orig1"}}, "Problems EXECVing linkdrv.exe.orig1.\n"},
-        OverlongNameCase{"ipx_driver", {{"nettype", "1"}, {"ipx_exe", "netdrv.exe.origin"}}, "Problems EXECVing netdrv.exe.origin.\n"},
-        OverlongNameCase{"a_path", {{"ser_exe", "/usr/local/games/bin/linkdrv"}}, "Problems EXECVing /usr/local/games/bin/linkdrv.\n"},
-        OverlongNameCase{"longer_than_any_message_buffer", {{"ser_exe", std::string(3000, 'x')}},
-                         "Problems EXECVing " + std::string(3000, 'x') + ".\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OverlongName,
+                         ::testing::Values(OverlongNameCase{"serial_driver",
+                                                            {{"ser_exe", "linkdrv.exe.orig1"}},
+                                                            "Problems EXECVing linkdrv.exe.orig1.\n"},
+                                           OverlongNameCase{"ipx_driver",
+                                                            {{"nettype", "1"}, {"ipx_exe", "netdrv.exe.origin"}},
+                                                            "Problems EXECVing netdrv.exe.origin.\n"},
+                                           OverlongNameCase{"a_path",
+                                                            {{"ser_exe", "/usr/local/games/bin/linkdrv"}},
+                                                            "Problems EXECVing /usr/local/games/bin/linkdrv.\n"},
+                                           OverlongNameCase{"longer_than_any_message_buffer",
+                                                            {{"ser_exe", std::string(3000, 'x')}},
+                                                            "Problems EXECVing " + std::string(3000, 'x') + ".\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Start, ANameThatFitsItsFieldStartsAsItStands)
 {

@@ -20,7 +20,10 @@ struct EditCase {
     int tones;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LineEditor : public ::testing::TestWithParam<EditCase> {};
 
@@ -53,7 +56,10 @@ TEST_P(LineEditor, EditsInPlace)
     EXPECT_EQ(text_attribute(), 0x0F);
 }
 
-KeyWord ch(char c) { return typed(c); }
+KeyWord ch(char c)
+{
+    return typed(c);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditor,
@@ -65,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"limit_28_refuses_the_28th",
                  "",
                  28,
-                 {ch('a'), ch('b'), ch('c'), ch('d'), ch('e'), ch('f'), ch('g'), ch('h'), ch('i'), ch('j'), ch('k'), ch('l'), ch('m'),
-                  ch('n'), ch('o'), ch('p'), ch('q'), ch('r'), ch('s'), ch('t'), ch('u'), ch('v'), ch('w'), ch('x'), ch('y'), ch('z'),
-                  ch('1'), ch('2'), key::enter},
+                 {ch('a'), ch('b'), ch('c'), ch('d'), ch('e'), ch('f'), ch('g'), ch('h'), ch('i'),   ch('j'),
+                  ch('k'), ch('l'), ch('m'), ch('n'), ch('o'), ch('p'), ch('q'), ch('r'), ch('s'),   ch('t'),
+                  ch('u'), ch('v'), ch('w'), ch('x'), ch('y'), ch('z'), ch('1'), ch('2'), key::enter},
                  "abcdefghijklmnopqrstuvwxyz1",
                  13,
                  1},
@@ -80,13 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"control_words_refused",
                  "",
                  10,
-                 {key::tab, 0x2308 /* Ctrl+H */, 0x320D /* Ctrl+M */, 0x1A1B /* Ctrl+[ */, 0x0E7F, key::f(1), key::up,
-                  key::del, 0x0082 /* é */, 0x00FF, key::enter},
+                 {key::tab, 0x2308 /* Ctrl+H */, 0x320D /* Ctrl+M */, 0x1A1B /* Ctrl+[ */, 0x0E7F, key::f(1), key::up, key::del,
+                  0x0082 /* é */, 0x00FF, key::enter},
                  "",
                  13,
                  10},
-        EditCase{"overlong_start_shortens_before_taking_more", "abcd", 3,
-                 {ch('x'), key::backspace, ch('x'), key::backspace, ch('x'), key::backspace, ch('y'), key::enter}, "ay", 13, 6}),
+        EditCase{"overlong_start_shortens_before_taking_more",
+                 "abcd",
+                 3,
+                 {ch('x'), key::backspace, ch('x'), key::backspace, ch('x'), key::backspace, ch('y'), key::enter},
+                 "ay",
+                 13,
+                 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Fields, ClearFieldPaintsTheTextAttributeAndParksAtTheBottomLeft)

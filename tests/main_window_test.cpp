@@ -16,7 +16,8 @@ namespace {
 Screen user_screen()
 {
     Screen s;
-    for (int i = 0; i < screen_cells; ++i) s[i] = {static_cast<uint8_t>('!' + i % 90), static_cast<uint8_t>(i % 7 == 0 ? 0x1E : 0x07)};
+    for (int i = 0; i < screen_cells; ++i)
+        s[i] = {static_cast<uint8_t>('!' + i % 90), static_cast<uint8_t>(i % 7 == 0 ? 0x1E : 0x07)};
     return s;
 }
 

@@ -21,7 +21,10 @@ struct ClickCase {
     std::function<void(const ScriptedPlatform&, const ScenarioResult&)> check;
 };
 
-void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Clicks : public InScratchDirectory, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -36,7 +39,10 @@ TEST_P(Clicks, DoWhatTheirPlaceSays)
     c.check(p, r);
 }
 
-const Screen& last(const ScriptedPlatform& p) { return p.snapshots.back(); }
+const Screen& last(const ScriptedPlatform& p)
+{
+    return p.snapshots.back();
+}
 
 const std::string three = "Amy\r\n111\r\n\r\nBob\r\n222\r\n\r\nCid\r\n333\r\n\r\n";
 
@@ -71,7 +77,8 @@ const ClickCase cases[] = {
          EXPECT_EQ(p.snapshots.size(), 1u) << "still running after the press on ESC=Exit";
          EXPECT_EQ(p.keys_left(), 2u) << "ended by the Esc key after it";
      }},
-    {"the_release_acts", "", [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 24, 21).snapshot().mouse(MouseAction::release, 24, 21); },
+    {"the_release_acts", "",
+     [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 24, 21).snapshot().mouse(MouseAction::release, 24, 21); },
      [](const ScriptedPlatform& p, const ScenarioResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(p.keys_left(), 3u) << "ended by the release";
@@ -92,7 +99,9 @@ const ClickCase cases[] = {
          EXPECT_EQ(settings.nettype, 0);
      }},
     {"a_key_between_lets_the_press_go", "",
-     [](ScriptedPlatform& p) { p.mouse(MouseAction::press, 22, 7).keys({key::down}).mouse(MouseAction::release, 22, 7).snapshot(); },
+     [](ScriptedPlatform& p) {
+         p.mouse(MouseAction::press, 22, 7).keys({key::down}).mouse(MouseAction::release, 22, 7).snapshot();
+     },
      [](const ScriptedPlatform& p, const ScenarioResult&) {
          EXPECT_EQ(p.snapshots.size(), 1u);
          EXPECT_EQ(settings.nettype, 0) << "IPX Network not chosen";
@@ -147,10 +156,11 @@ const ClickCase cases[] = {
          EXPECT_EQ(region_text(p.snapshots[2].data(), 15, 3, 10, 1), "╓─────────") << "ESC=Exit closed the list";
      }},
     {"wad_list_wheel_and_enter_label", "",
-     [](ScriptedPlatform& p) { p.keys({key::f(3)}).mouse(MouseAction::wheel_down).click_at(68, 19).type("w").keys({key::enter}); },
+     [](ScriptedPlatform& p) {
+         p.keys({key::f(3)}).mouse(MouseAction::wheel_down).click_at(68, 19).type("w").keys({key::enter});
+     },
      [](const ScriptedPlatform&, const ScenarioResult&) { EXPECT_STREQ(settings.WadList[1], "W"); }},
-    {"phone_book_rows", three,
-     [](ScriptedPlatform& p) { p.keys({key::f(2)}).click_at(20, 9).snapshot().click_at(30, 9); },
+    {"phone_book_rows", three, [](ScriptedPlatform& p) { p.keys({key::f(2)}).click_at(20, 9).snapshot().click_at(30, 9); },
      [](const ScriptedPlatform& p, const ScenarioResult&) {
          EXPECT_EQ(row_colours(p.snapshots[0].data(), 16, 9, 48), "0-47: 7F") << "the bar on the row clicked";
          EXPECT_STREQ(settings.phonenumber, "333") << "a click on the bar's row is Enter";
@@ -179,6 +189,7 @@ const ClickCase cases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Windows, Clicks, ::testing::ValuesIn(cases), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, Clicks, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

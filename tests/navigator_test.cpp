@@ -42,24 +42,36 @@ struct MoveCase {
 std::string key_name(KeyWord k)
 {
     switch (k) {
-    case key::up: return "up";
-    case key::down: return "down";
-    case key::left: return "left";
-    case key::right: return "right";
-    case key::enter: return "enter";
-    case key::esc: return "esc";
-    case key::del: return "del";
-    case 0x2000: return "alt_d";
+    case key::up:
+        return "up";
+    case key::down:
+        return "down";
+    case key::left:
+        return "left";
+    case key::right:
+        return "right";
+    case key::enter:
+        return "enter";
+    case key::esc:
+        return "esc";
+    case key::del:
+        return "del";
+    case 0x2000:
+        return "alt_d";
     }
     for (int n = 1; n <= 10; ++n)
         if (k == key::f(n)) return "f" + std::to_string(n);
     char c = static_cast<char>(k & 0xFF);
     if (c == ' ') return "space";
-    if (std::isalpha(static_cast<unsigned char>(c))) return std::string("typed_") + (std::isupper(static_cast<unsigned char>(c)) ? "capital_" : "") + c;
+    if (std::isalpha(static_cast<unsigned char>(c)))
+        return std::string("typed_") + (std::isupper(static_cast<unsigned char>(c)) ? "capital_" : "") + c;
     return "typed_" + test_name(std::string(1, c)) + "_" + std::to_string(static_cast<int>(c));
 }
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << "item " << c.start << ", key " << key_name(c.key); }
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << "item " << c.start << ", key " << key_name(c.key);
+}
 
 class MainMenuMove : public ::testing::TestWithParam<MoveCase> {};
 
@@ -84,22 +96,42 @@ INSTANTIATE_TEST_SUITE_P(
     Links, MainMenuMove,
     ::testing::Values(
         // The first-entry check comes before Modem's up link.
-        MoveCase{main_item::modem, up, main_item::modem, false}, MoveCase{main_item::modem, down, main_item::ipx_network, true}, MoveCase{main_item::ipx_network, up, main_item::modem, true}, MoveCase{main_item::modem, right, main_item::already_connected, true},
+        MoveCase{main_item::modem, up, main_item::modem, false}, MoveCase{main_item::modem, down, main_item::ipx_network, true},
+        MoveCase{main_item::ipx_network, up, main_item::modem, true},
+        MoveCase{main_item::modem, right, main_item::already_connected, true},
         // Links that name their own entry click and stay.
-        MoveCase{main_item::timer, down, main_item::timer, true}, MoveCase{main_item::turbo, down, main_item::turbo, true}, MoveCase{main_item::already_connected, up, main_item::already_connected, true},
+        MoveCase{main_item::timer, down, main_item::timer, true}, MoveCase{main_item::turbo, down, main_item::turbo, true},
+        MoveCase{main_item::already_connected, up, main_item::already_connected, true},
         // WADs and the COM ports.
-        MoveCase{main_item::wads, down, main_item::turbo, true}, MoveCase{main_item::wads, up, main_item::skill, true}, MoveCase{main_item::wads, left, main_item::respawn, true}, MoveCase{main_item::com_port_1, down, main_item::skill, true},
-        MoveCase{main_item::com_port_2, down, main_item::skill, true}, MoveCase{main_item::com_port_4, down, main_item::skill, true}, MoveCase{main_item::com_port_2, up, main_item::tavir_map, true}, MoveCase{main_item::com_port_3, up, main_item::tavir_map, true},
-        MoveCase{main_item::com_port_4, up, main_item::tavir_map, true}, MoveCase{main_item::com_port_1, up, main_item::tavir_map, true}, MoveCase{main_item::com_port_1, right, main_item::com_port_2, true}, MoveCase{main_item::com_port_1, left, main_item::deathmatch, true},
+        MoveCase{main_item::wads, down, main_item::turbo, true}, MoveCase{main_item::wads, up, main_item::skill, true},
+        MoveCase{main_item::wads, left, main_item::respawn, true}, MoveCase{main_item::com_port_1, down, main_item::skill, true},
+        MoveCase{main_item::com_port_2, down, main_item::skill, true},
+        MoveCase{main_item::com_port_4, down, main_item::skill, true},
+        MoveCase{main_item::com_port_2, up, main_item::tavir_map, true},
+        MoveCase{main_item::com_port_3, up, main_item::tavir_map, true},
+        MoveCase{main_item::com_port_4, up, main_item::tavir_map, true},
+        MoveCase{main_item::com_port_1, up, main_item::tavir_map, true},
+        MoveCase{main_item::com_port_1, right, main_item::com_port_2, true},
+        MoveCase{main_item::com_port_1, left, main_item::deathmatch, true},
         // A left link of 0 is entry 0.
-        MoveCase{main_item::already_connected, left, main_item::modem, true}, MoveCase{main_item::skill, left, main_item::old_deathmatch, true},
+        MoveCase{main_item::already_connected, left, main_item::modem, true},
+        MoveCase{main_item::skill, left, main_item::old_deathmatch, true},
         // No link: no move and no sound.
-        MoveCase{main_item::modem, left, main_item::modem, false}, MoveCase{main_item::four_players, left, main_item::four_players, false}, MoveCase{main_item::timer, left, main_item::timer, false},
-        MoveCase{main_item::already_connected, right, main_item::already_connected, false}, MoveCase{main_item::call, right, main_item::call, false}, MoveCase{main_item::tavir_map, right, main_item::tavir_map, false},
-        MoveCase{main_item::com_port_4, right, main_item::com_port_4, false}, MoveCase{main_item::wads, right, main_item::wads, false},
+        MoveCase{main_item::modem, left, main_item::modem, false},
+        MoveCase{main_item::four_players, left, main_item::four_players, false},
+        MoveCase{main_item::timer, left, main_item::timer, false},
+        MoveCase{main_item::already_connected, right, main_item::already_connected, false},
+        MoveCase{main_item::call, right, main_item::call, false},
+        MoveCase{main_item::tavir_map, right, main_item::tavir_map, false},
+        MoveCase{main_item::com_port_4, right, main_item::com_port_4, false},
+        MoveCase{main_item::wads, right, main_item::wads, false},
         // The typed characters that stand for the cursor keys.
-        MoveCase{main_item::modem, 'P', main_item::ipx_network, true}, MoveCase{main_item::ipx_network, 'H', main_item::modem, true}, MoveCase{main_item::modem, 'M', main_item::already_connected, true}, MoveCase{main_item::already_connected, 'K', main_item::modem, true},
-        MoveCase{main_item::modem, 'p', main_item::modem, false}, MoveCase{main_item::ipx_network, 'h', main_item::ipx_network, false}),
+        MoveCase{main_item::modem, 'P', main_item::ipx_network, true},
+        MoveCase{main_item::ipx_network, 'H', main_item::modem, true},
+        MoveCase{main_item::modem, 'M', main_item::already_connected, true},
+        MoveCase{main_item::already_connected, 'K', main_item::modem, true},
+        MoveCase{main_item::modem, 'p', main_item::modem, false},
+        MoveCase{main_item::ipx_network, 'h', main_item::ipx_network, false}),
     [](const auto& info) { return "from_" + std::to_string(info.param.start) + "_" + key_name(info.param.key); });
 
 // Every link of the main window, in every direction, as the design's table
@@ -113,7 +145,10 @@ struct ItemLinks {
     const char* label;
 };
 
-void PrintTo(const ItemLinks& c, std::ostream* os) { *os << c.item << " " << c.label; }
+void PrintTo(const ItemLinks& c, std::ostream* os)
+{
+    *os << c.item << " " << c.label;
+}
 
 class MainMenuLinks : public ::testing::TestWithParam<ItemLinks> {};
 
@@ -129,7 +164,8 @@ TEST_P(MainMenuLinks, LeadWhereTheDesignSays)
         std::vector<Click> expected_clicks;
         if (to != none) expected_clicks.push_back({50, 10});
         expected_clicks.push_back({2000, 10});
-        EXPECT_EQ(r.clicks, expected_clicks) << key_name(key) << " from " << c.label << (to == none ? ": no move, no sound" : ": a move clicks");
+        EXPECT_EQ(r.clicks, expected_clicks)
+            << key_name(key) << " from " << c.label << (to == none ? ": no move, no sound" : ": a move clicks");
     }
 }
 
@@ -162,9 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         ItemLinks{main_item::skill,              main_item::com_port_1,         main_item::respawn,          main_item::old_deathmatch,  main_item::wads,              "Skill"},
         ItemLinks{main_item::respawn,            main_item::skill,              main_item::turbo,            main_item::no_monsters,     main_item::wads,              "Respawn"},
         ItemLinks{main_item::turbo,              main_item::respawn,            main_item::turbo,            main_item::timer,           main_item::wads,              "Turbo"},
-        ItemLinks{main_item::wads,               main_item::skill,              main_item::turbo,            main_item::respawn,         none,                         "WADs"}
-        // clang-format on
-    ),
+        ItemLinks{main_item::wads,               main_item::skill,              main_item::turbo,            main_item::respawn,         none,                         "WADs"} // clang-format on
+        ),
     [](const auto& info) { return test_name(info.param.label); });
 
 // The other menus, each opened as a user opens it: the class picker after
@@ -182,7 +217,10 @@ struct DialogMenu {
     std::vector<ItemLinks> links;
 };
 
-void PrintTo(const DialogMenu& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialogMenu& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // The item whose cells carry the highlight, -1 for none.
 int highlighted_item(const Screen& screen, const std::vector<Place>& items)
@@ -227,26 +265,31 @@ std::vector<Place> wad_rows()
 std::vector<ItemLinks> wad_links()
 {
     std::vector<ItemLinks> links;
-    static const char* const slots[] = {"slot 0", "slot 1", "slot 2", "slot 3", "slot 4", "slot 5", "slot 6",
+    static const char* const slots[] = {"slot 0", "slot 1", "slot 2", "slot 3",  "slot 4",  "slot 5",  "slot 6",
                                         "slot 7", "slot 8", "slot 9", "slot 10", "slot 11", "slot 12", "slot 13"};
     for (int16_t i = 0; i < 14; ++i)
-        links.push_back({i, static_cast<int16_t>(i == 0 ? none : i - 1), static_cast<int16_t>(i == 13 ? none : i + 1), none, none, slots[i]});
+        links.push_back(
+            {i, static_cast<int16_t>(i == 0 ? none : i - 1), static_cast<int16_t>(i == 13 ? none : i + 1), none, none, slots[i]});
     return links;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, DialogMenuLinks,
-    ::testing::Values(
-        DialogMenu{"select_class",
-                   MainWindowKeys().act(main_item::tavir_map).type("5").key(key::enter).keys(),
-                   {key::enter, key::esc},
-                   {{45, 10, 12}, {45, 11, 12}, {45, 12, 12}, {45, 13, 12}},
-                   // Left and Right both lead to Fighter.
-                   {{0, none, 1, 0, 0, "Fighter"}, {1, 0, 2, 0, 0, "Cleric"}, {2, 1, 3, 0, 0, "Mage"}, {3, 2, none, 0, 0, "Random"}}},
-        DialogMenu{"add_wadfiles", {key::f(3)}, {key::esc, key::esc}, wad_rows(), wad_links()},
-        DialogMenu{"name_number_entry", {key::f(2), key::f(1)}, {key::esc, key::esc, key::esc}, {{17, 12, 28}, {46, 12, 18}},
-                   {{0, none, 1, none, 1, "Name"}, {1, 0, none, 0, none, "Number"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogMenuLinks,
+                         ::testing::Values(DialogMenu{"select_class",
+                                                      MainWindowKeys().act(main_item::tavir_map).type("5").key(key::enter).keys(),
+                                                      {key::enter, key::esc},
+                                                      {{45, 10, 12}, {45, 11, 12}, {45, 12, 12}, {45, 13, 12}},
+                                                      // Left and Right both lead to Fighter.
+                                                      {{0, none, 1, 0, 0, "Fighter"},
+                                                       {1, 0, 2, 0, 0, "Cleric"},
+                                                       {2, 1, 3, 0, 0, "Mage"},
+                                                       {3, 2, none, 0, 0, "Random"}}},
+                                           DialogMenu{"add_wadfiles", {key::f(3)}, {key::esc, key::esc}, wad_rows(), wad_links()},
+                                           DialogMenu{"name_number_entry",
+                                                      {key::f(2), key::f(1)},
+                                                      {key::esc, key::esc, key::esc},
+                                                      {{17, 12, 28}, {46, 12, 18}},
+                                                      {{0, none, 1, none, 1, "Name"}, {1, 0, none, 0, none, "Number"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {
     KeyWord key;
@@ -255,7 +298,10 @@ struct EndCase {
     int hz;
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << "key " << key_name(c.key); }
+void PrintTo(const EndCase& c, std::ostream* os)
+{
+    *os << "key " << key_name(c.key);
+}
 
 class MainMenuEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -272,16 +318,15 @@ TEST_P(MainMenuEnd, ReportsTheKeyAndTheItem)
     EXPECT_EQ(r.clicks.back(), (Click{c.hz, 10}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MainMenuEnd,
-    ::testing::Values(EndCase{key::enter, 13, true, 2000}, EndCase{typed(' '), 32, true, 2000},
-                      EndCase{0x2000 /* Alt+D */, 32, true, 2000}, EndCase{key::esc, 27, false, 3000},
-                      EndCase{key::f(1), 0x3B, true, 50}, EndCase{typed(';'), 0x3B, true, 50},
-                      EndCase{key::f(2), 0x3C, true, 50}, EndCase{typed('<'), 0x3C, true, 50},
-                      EndCase{key::f(3), 0x3D, true, 50}, EndCase{typed('='), 0x3D, true, 50},
-                      EndCase{key::f(10), 0x44, true, 50}, EndCase{typed('D'), 0x44, true, 50},
-                      EndCase{key::del, 0x53, true, 50}, EndCase{typed('S'), 0x53, true, 50}),
-    [](const auto& info) { return key_name(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(Keys, MainMenuEnd,
+                         ::testing::Values(EndCase{key::enter, 13, true, 2000}, EndCase{typed(' '), 32, true, 2000},
+                                           EndCase{0x2000 /* Alt+D */, 32, true, 2000}, EndCase{key::esc, 27, false, 3000},
+                                           EndCase{key::f(1), 0x3B, true, 50}, EndCase{typed(';'), 0x3B, true, 50},
+                                           EndCase{key::f(2), 0x3C, true, 50}, EndCase{typed('<'), 0x3C, true, 50},
+                                           EndCase{key::f(3), 0x3D, true, 50}, EndCase{typed('='), 0x3D, true, 50},
+                                           EndCase{key::f(10), 0x44, true, 50}, EndCase{typed('D'), 0x44, true, 50},
+                                           EndCase{key::del, 0x53, true, 50}, EndCase{typed('S'), 0x53, true, 50}),
+                         [](const auto& info) { return key_name(info.param.key); });
 
 TEST(Navigator, HighlightRecoloursTheItemAndUnhighlightGivesTheRowBack)
 {

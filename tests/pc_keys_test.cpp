@@ -11,11 +11,17 @@ struct CharCase {
     KeyWord word;
 };
 
-void PrintTo(const CharCase& c, std::ostream* os) { *os << "U+" << std::hex << static_cast<unsigned>(c.ch) << " as " << c.word; }
+void PrintTo(const CharCase& c, std::ostream* os)
+{
+    *os << "U+" << std::hex << static_cast<unsigned>(c.ch) << " as " << c.word;
+}
 
 class CharKeys : public ::testing::TestWithParam<CharCase> {};
 
-TEST_P(CharKeys, MapLikeAUsKeyboard) { EXPECT_EQ(pc_key_for_char(GetParam().ch), GetParam().word); }
+TEST_P(CharKeys, MapLikeAUsKeyboard)
+{
+    EXPECT_EQ(pc_key_for_char(GetParam().ch), GetParam().word);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CharKeys,
@@ -26,13 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CharCase{'{', 0x1A7B}, CharCase{'\\', 0x2B5C}, CharCase{'"', 0x2822}, CharCase{'?', 0x353F},
                       // Control characters.
                       CharCase{'\r', key::enter}, CharCase{'\n', key::enter}, CharCase{0x7F, key::backspace},
-                      CharCase{0x08, key::backspace}, CharCase{'\t', key::tab}, CharCase{0x1B, key::esc},
-                      CharCase{0x01, 0x1E01}, CharCase{0x03, 0x2E03}, CharCase{0x1A, 0x2C1A}, CharCase{0x00, 0x0300},
+                      CharCase{0x08, key::backspace}, CharCase{'\t', key::tab}, CharCase{0x1B, key::esc}, CharCase{0x01, 0x1E01},
+                      CharCase{0x03, 0x2E03}, CharCase{0x1A, 0x2C1A}, CharCase{0x00, 0x0300},
                       // Characters of code page 437 beyond ASCII; none else.
                       CharCase{U'é', 0x0082}, CharCase{U'½', 0x00AB}, CharCase{U'€', 0}, CharCase{U'中', 0}),
     [](const auto& info) {
         char32_t c = info.param.ch;
-        if (c < 0x80 && std::isalnum(static_cast<int>(c))) return std::string(std::isupper(static_cast<int>(c)) ? "capital_" : "") + static_cast<char>(c);
+        if (c < 0x80 && std::isalnum(static_cast<int>(c)))
+            return std::string(std::isupper(static_cast<int>(c)) ? "capital_" : "") + static_cast<char>(c);
         char code[16];
         std::snprintf(code, sizeof code, "U%04X", static_cast<unsigned>(c));
         return std::string(code);

@@ -54,15 +54,23 @@ std::string key_names(const std::vector<KeyWord>& keys)
         size_t run = 1;
         while (i + run < keys.size() && keys[i + run] == keys[i]) ++run;
         KeyWord k = keys[i];
-        std::string name = k == key::down ? "down" : k == key::up ? "up" : k == key::pgdn ? "pgdn" : k == key::pgup ? "pgup"
-                         : k == 0x4838 ? "keypad_8" : k == key::keypad_enter_extended ? "keypad_enter" : "key";
+        std::string name = k == key::down                    ? "down"
+                           : k == key::up                    ? "up"
+                           : k == key::pgdn                  ? "pgdn"
+                           : k == key::pgup                  ? "pgup"
+                           : k == 0x4838                     ? "keypad_8"
+                           : k == key::keypad_enter_extended ? "keypad_enter"
+                                                             : "key";
         names += (names.empty() ? "" : "_") + name + (run > 1 ? std::to_string(run) : "");
         i += run;
     }
     return names;
 }
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.records << " records, keys " << key_names(c.keys); }
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    *os << c.records << " records, keys " << key_names(c.keys);
+}
 
 class ListMovement : public PhoneBookDialog, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -88,7 +96,10 @@ TEST_P(ListMovement, ScrollsUnderTheBar)
     }
 }
 
-std::vector<KeyWord> times(int n, KeyWord k) { return std::vector<KeyWord>(static_cast<size_t>(n), k); }
+std::vector<KeyWord> times(int n, KeyWord k)
+{
+    return std::vector<KeyWord>(static_cast<size_t>(n), k);
+}
 
 std::vector<KeyWord> operator+(std::vector<KeyWord> a, const std::vector<KeyWord>& b)
 {
@@ -98,17 +109,17 @@ std::vector<KeyWord> operator+(std::vector<KeyWord> a, const std::vector<KeyWord
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, ListMovement,
-    ::testing::Values(
-        MoveCase{3, times(5, key::down), 0, 2}, MoveCase{3, {key::pgdn}, 0, 2}, MoveCase{3, {key::pgdn, key::pgup}, 0, 0},
-        MoveCase{3, {key::down, key::up, key::up}, 0, 0},
-        MoveCase{10, times(12, key::down), 0, 9}, MoveCase{10, {key::pgdn}, 0, 9},
-        MoveCase{11, times(6, key::down), 1, 5}, MoveCase{11, times(10, key::down), 1, 9}, MoveCase{11, times(11, key::down), 1, 9},
-        MoveCase{11, times(10, key::down) + times(4, key::up), 1, 5}, MoveCase{11, times(10, key::down) + times(5, key::up), 0, 5},
-        MoveCase{11, times(10, key::down) + times(10, key::up), 0, 0},
-        MoveCase{25, {key::pgdn}, 9, 0}, MoveCase{25, {key::pgdn, key::pgdn}, 15, 9}, MoveCase{25, {key::pgdn, key::pgdn, key::pgup}, 6, 9},
-        MoveCase{25, {key::pgdn, key::pgdn, key::pgup, key::pgup}, 0, 0},
-        // Keys told apart by scan code alone: keypad 8 moves up, the keypad's Enter does nothing.
-        MoveCase{25, {key::down, key::down, 0x4838, key::keypad_enter_extended}, 0, 1}),
+    ::testing::Values(MoveCase{3, times(5, key::down), 0, 2}, MoveCase{3, {key::pgdn}, 0, 2},
+                      MoveCase{3, {key::pgdn, key::pgup}, 0, 0}, MoveCase{3, {key::down, key::up, key::up}, 0, 0},
+                      MoveCase{10, times(12, key::down), 0, 9}, MoveCase{10, {key::pgdn}, 0, 9},
+                      MoveCase{11, times(6, key::down), 1, 5}, MoveCase{11, times(10, key::down), 1, 9},
+                      MoveCase{11, times(11, key::down), 1, 9}, MoveCase{11, times(10, key::down) + times(4, key::up), 1, 5},
+                      MoveCase{11, times(10, key::down) + times(5, key::up), 0, 5},
+                      MoveCase{11, times(10, key::down) + times(10, key::up), 0, 0}, MoveCase{25, {key::pgdn}, 9, 0},
+                      MoveCase{25, {key::pgdn, key::pgdn}, 15, 9}, MoveCase{25, {key::pgdn, key::pgdn, key::pgup}, 6, 9},
+                      MoveCase{25, {key::pgdn, key::pgdn, key::pgup, key::pgup}, 0, 0},
+                      // Keys told apart by scan code alone: keypad 8 moves up, the keypad's Enter does nothing.
+                      MoveCase{25, {key::down, key::down, 0x4838, key::keypad_enter_extended}, 0, 1}),
     [](const auto& info) { return "of_" + std::to_string(info.param.records) + "_" + key_names(info.param.keys); });
 
 TEST_F(PhoneBookDialog, EnterCopiesTheDialableCharactersAndSetsCall)
@@ -130,11 +141,14 @@ TEST_F(PhoneBookDialog, EnterCopiesTheDialableCharactersAndSetsCall)
 // 15 of them; the characters beside each of them in the code table are not.
 struct DialCase {
     const char* name;
-    const char* number; // as the book holds it
+    const char* number;  // as the book holds it
     const char* dialled; // "" nothing, and the number to call stays
 };
 
-void PrintTo(const DialCase& c, std::ostream* os) { *os << c.number; }
+void PrintTo(const DialCase& c, std::ostream* os)
+{
+    *os << c.number;
+}
 
 class Dialable : public PhoneBookDialog, public ::testing::WithParamInterface<DialCase> {};
 
@@ -148,14 +162,13 @@ TEST_P(Dialable, CharactersAreTakenAndNoOthers)
     EXPECT_EQ(settings.connection, any ? 2 : 1) << (any ? "Call: is chosen" : "nothing to dial changes nothing");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, Dialable,
-    ::testing::Values(DialCase{"every_digit", "0123456789", "0123456789"},
-                      DialCase{"pause_tone_and_star", "9,9#9*9", "9,9#9*9"},
-                      DialCase{"punctuation_dropped", "(1) 2-3 *4,#", "123*4,#"},
-                      DialCase{"neighbours_of_the_dialable", "/:\"$)+-.", ""},
-                      DialCase{"fifteen_at_the_most", "1234567890,#*12345", "1234567890,#*12"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, Dialable,
+                         ::testing::Values(DialCase{"every_digit", "0123456789", "0123456789"},
+                                           DialCase{"pause_tone_and_star", "9,9#9*9", "9,9#9*9"},
+                                           DialCase{"punctuation_dropped", "(1) 2-3 *4,#", "123*4,#"},
+                                           DialCase{"neighbours_of_the_dialable", "/:\"$)+-.", ""},
+                                           DialCase{"fifteen_at_the_most", "1234567890,#*12345", "1234567890,#*12"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhoneBookDialog, TheHighlightComesBackWhereF2WasPressed)
 {
@@ -202,15 +215,18 @@ struct RoundTripCase {
     const char* listed; // the first rows of the list afterwards, names only
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BookRoundTrip : public PhoneBookDialog, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(BookRoundTrip, TheAddedEntryAndEveryWholeRecordReadBack)
 {
     write_file("MODEM.NUM", GetParam().file);
-    run({key::f(2), key::f(1), key::enter, typed(' '), typed('Z'), typed('e'), typed('d'), key::enter, key::right,
-         key::enter, typed('9'), typed('9'), key::enter, key::f(10), key::esc, key::f(2)});
+    run({key::f(2), key::f(1), key::enter, typed(' '), typed('Z'), typed('e'), typed('d'), key::enter, key::right, key::enter,
+         typed('9'), typed('9'), key::enter, key::f(10), key::esc, key::f(2)});
     EXPECT_EQ(read_file("MODEM.NUM"), GetParam().written);
     EXPECT_EQ(region_text(last().data(), 16, 7, 5, 3), GetParam().listed);
 }
@@ -223,8 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Ann\r\n1\r\n\r\nZed\r\n99\r\n\r\nBen\r\n\r\n\r\n", "Ann  \nBen  \nZed  "},
                       // Only the file's first name keeps its leading blanks, so
                       // it is written first, also where another sorts before it.
-                      RoundTripCase{"first_name_with_blanks", "  Al\r\n1\r\n\r\n\x01" "Cy\r\n3\r\n\r\n",
-                                    "  Al\r\n1\r\n\r\n\x01" "Cy\r\n3\r\n\r\nZed\r\n99\r\n\r\n", "☺Cy  \n  Al \nZed  "}),
+                      RoundTripCase{"first_name_with_blanks",
+                                    "  Al\r\n1\r\n\r\n\x01"
+                                    "Cy\r\n3\r\n\r\n",
+                                    "  Al\r\n1\r\n\r\n\x01"
+                                    "Cy\r\n3\r\n\r\nZed\r\n99\r\n\r\n",
+                                    "☺Cy  \n  Al \nZed  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhoneBookDialog, ARecordWithoutANumberDialsNobody)
@@ -328,8 +348,8 @@ TEST_F(PhoneBookDialog, ABookThatCannotBeWrittenEndsTheDialogWithoutANumber)
     // CM.CFG is written at the end too, so the limit holds only while the
     // dialog runs: it is lifted before the key that dismisses the message.
     NoFileGrowth limit;
-    for (KeyWord k : {key::f(2), key::f(1), key::enter, typed('Q'), key::enter, key::right, key::enter, typed('7'), key::enter,
-                      key::f(10)})
+    for (KeyWord k :
+         {key::f(2), key::f(1), key::enter, typed('Q'), key::enter, key::right, key::enter, typed('7'), key::enter, key::f(10)})
         p.keys({k});
     p.snapshot().then([&] { limit.lift(); }).keys({typed('x')}).snapshot().keys({key::esc});
     ScenarioResult r = run_scenario(p);

@@ -18,7 +18,10 @@ struct Record {
     friend bool operator==(const Record&, const Record&) = default;
 };
 
-void PrintTo(const Record& r, std::ostream* os) { *os << "{" << r.name << " | " << r.number << "}"; }
+void PrintTo(const Record& r, std::ostream* os)
+{
+    *os << "{" << r.name << " | " << r.number << "}";
+}
 
 std::vector<Record> book()
 {
@@ -35,7 +38,10 @@ struct ReadCase {
     std::vector<Record> expected; // sorted
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Reading : public PhoneBookFile, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -71,32 +77,42 @@ std::vector<Record> expected_records(int n, const char* name_format)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Reading,
-    ::testing::Values(
-        ReadCase{"two_blocks", "Ann\r\n1\r\n\r\nBen\r\n2\r\n\r\n", {{"Ann", "1"}, {"Ben", "2"}}},
-        ReadCase{"last_number_then_one_line_end", "Ann\r\n1\r\n\r\nBen\r\n2\r\n", {{"Ann", "1"}, {"Ben", "2"}}},
-        ReadCase{"last_number_without_line_end", "Ann\r\n1\r\n\r\nBen\r\n2", {{"Ann", "1"}, {"Ben", "2"}}},
-        ReadCase{"lf_only_and_mixed_ends", "Ann\n1\n\r\nBen\r\n2\n\n", {{"Ann", "1"}, {"Ben", "2"}}},
-        ReadCase{"empty_file", "", {}},
-        ReadCase{"blank_lines_only", "\r\n  \r\n\t\r\n\r\n", {}},
-        ReadCase{"ends_after_a_name", "Ann\r\n1\r\n\r\nBen", {{"Ann", "1"}, {"Ben", ""}}},
-        ReadCase{"first_line_empty", "\r\n\r\n  555\r\nmore\r\n", {{"  555", "more"}}},
-        ReadCase{"blanks_between_are_skipped", "  Ann  \r\n\r\n\t 1 \r\n\r\n\r\n   Ben\r\n2\r\n",
-                 {{"  Ann  ", "1 "}, {"Ben", "2"}}},
-        // Every white-space character is passed over between the lines;
-        // the control characters beside them are text.
-        ReadCase{"every_white_space_character_between", "Ann\r\n\v\f \t1\r\n\f\v\r\nBen\r\n\x1f" "2\r\n\r\n",
-                 {{"Ann", "1"}, {"Ben", "\x1f" "2"}}},
-        ReadCase{"empty_number_shifts_the_rest", "Ann\r\n\r\n\r\nBen\r\n2\r\n\r\nCid\r\n3\r\n\r\n",
-                 {{"2", "Cid"}, {"3", ""}, {"Ann", "Ben"}}},
-        ReadCase{"ctrl_z_ends_the_text", "Ann\r\n1\r\n\r\n\x1A" "Ben\r\n2\r\n", {{"Ann", "1"}}},
-        ReadCase{"nul_bytes_are_dropped", std::string("A\0nn\r\n1\0\r\n\r\n", 12), {{"Ann", "1"}}},
-        ReadCase{"long_lines_keep_their_start", std::string(40, 'N') + "\r\n" + std::string(20, '9') + "\r\nNext\r\n2\r\n",
-                 {{std::string(31, 'N'), std::string(15, '9')}, {"Next", "2"}}},
-        ReadCase{"forty_one_records_read_forty", records(41, "Name %02d"), expected_records(40, "Name %02d")},
-        ReadCase{"sorted_by_bytes", "bob\r\n1\r\n\r\nAlice\r\n2\r\n\r\nBob\r\n3\r\n\r\nAl\r\n4\r\n\r\n",
-                 {{"Al", "4"}, {"Alice", "2"}, {"Bob", "3"}, {"bob", "1"}}},
-        ReadCase{"equal_names_keep_their_order", "Sam\r\n1\r\n\r\nSam\r\n2\r\n\r\nAl\r\n3\r\n\r\n",
-                 {{"Al", "3"}, {"Sam", "2"}, {"Sam", "1"}}}),
+    ::testing::Values(ReadCase{"two_blocks", "Ann\r\n1\r\n\r\nBen\r\n2\r\n\r\n", {{"Ann", "1"}, {"Ben", "2"}}},
+                      ReadCase{"last_number_then_one_line_end", "Ann\r\n1\r\n\r\nBen\r\n2\r\n", {{"Ann", "1"}, {"Ben", "2"}}},
+                      ReadCase{"last_number_without_line_end", "Ann\r\n1\r\n\r\nBen\r\n2", {{"Ann", "1"}, {"Ben", "2"}}},
+                      ReadCase{"lf_only_and_mixed_ends", "Ann\n1\n\r\nBen\r\n2\n\n", {{"Ann", "1"}, {"Ben", "2"}}},
+                      ReadCase{"empty_file", "", {}}, ReadCase{"blank_lines_only", "\r\n  \r\n\t\r\n\r\n", {}},
+                      ReadCase{"ends_after_a_name", "Ann\r\n1\r\n\r\nBen", {{"Ann", "1"}, {"Ben", ""}}},
+                      ReadCase{"first_line_empty", "\r\n\r\n  555\r\nmore\r\n", {{"  555", "more"}}},
+                      ReadCase{"blanks_between_are_skipped",
+                               "  Ann  \r\n\r\n\t 1 \r\n\r\n\r\n   Ben\r\n2\r\n",
+                               {{"  Ann  ", "1 "}, {"Ben", "2"}}},
+                      // Every white-space character is passed over between the lines;
+                      // the control characters beside them are text.
+                      ReadCase{"every_white_space_character_between",
+                               "Ann\r\n\v\f \t1\r\n\f\v\r\nBen\r\n\x1f"
+                               "2\r\n\r\n",
+                               {{"Ann", "1"},
+                                {"Ben", "\x1f"
+                                        "2"}}},
+                      ReadCase{"empty_number_shifts_the_rest",
+                               "Ann\r\n\r\n\r\nBen\r\n2\r\n\r\nCid\r\n3\r\n\r\n",
+                               {{"2", "Cid"}, {"3", ""}, {"Ann", "Ben"}}},
+                      ReadCase{"ctrl_z_ends_the_text",
+                               "Ann\r\n1\r\n\r\n\x1A"
+                               "Ben\r\n2\r\n",
+                               {{"Ann", "1"}}},
+                      ReadCase{"nul_bytes_are_dropped", std::string("A\0nn\r\n1\0\r\n\r\n", 12), {{"Ann", "1"}}},
+                      ReadCase{"long_lines_keep_their_start",
+                               std::string(40, 'N') + "\r\n" + std::string(20, '9') + "\r\nNext\r\n2\r\n",
+                               {{std::string(31, 'N'), std::string(15, '9')}, {"Next", "2"}}},
+                      ReadCase{"forty_one_records_read_forty", records(41, "Name %02d"), expected_records(40, "Name %02d")},
+                      ReadCase{"sorted_by_bytes",
+                               "bob\r\n1\r\n\r\nAlice\r\n2\r\n\r\nBob\r\n3\r\n\r\nAl\r\n4\r\n\r\n",
+                               {{"Al", "4"}, {"Alice", "2"}, {"Bob", "3"}, {"bob", "1"}}},
+                      ReadCase{"equal_names_keep_their_order",
+                               "Sam\r\n1\r\n\r\nSam\r\n2\r\n\r\nAl\r\n3\r\n\r\n",
+                               {{"Al", "3"}, {"Sam", "2"}, {"Sam", "1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhoneBookFile, ANumberTheFileLacksIsEmptyNeverAnotherRecordsNumber)

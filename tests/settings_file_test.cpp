@@ -21,10 +21,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string default_file = crlf(
-    "nettype = 0\nplayers = 2\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\ncomport = 1\n"
-    "nomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\nser_exe = linkdrv.exe\n"
-    "ipx_exe = netdrv.exe\nclass = 0\nnumwads = 0\n\n");
+const std::string default_file =
+    crlf("nettype = 0\nplayers = 2\ngametype = 0\nconnection = 1\nphonenumber = 0\nepisode = 0\nmap = 0\ncomport = 1\n"
+         "nomonsters = 1\nrespawning = 0\ntimer = 0\nskill = 0\nturbo = 0\nusewads = 0\nser_exe = linkdrv.exe\n"
+         "ipx_exe = netdrv.exe\nclass = 0\nnumwads = 0\n\n");
 
 std::string settings_text(const std::vector<std::pair<std::string, std::string>>& changes, std::string tail = "numwads = 0\n\n")
 {
@@ -85,8 +85,8 @@ TEST_F(SettingsFile, ReadsWhatAPcEditorWrote)
 {
     // Foreign key words, blanks around "=", a blank line, LF-only ends and a
     // Ctrl-Z after the text.
-    std::string text = settings_text({{"players", "4"}, {"phonenumber", "   555-210  "}},
-                                     "numwads =3\nA.WAD\nB.WAD\r\n  C.WAD\n\n\x1A garbage");
+    std::string text =
+        settings_text({{"players", "4"}, {"phonenumber", "   555-210  "}}, "numwads =3\nA.WAD\nB.WAD\r\n  C.WAD\n\n\x1A garbage");
     text.replace(0, 7, "NETTYPE");
     text.replace(text.find("players = 4"), 11, "\n\n  spielers =\t4");
     write_file("CM.CFG", text);
@@ -104,7 +104,10 @@ struct NumberCase {
     int16_t expected;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << "\"" << c.value << "\""; }
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << "\"" << c.value << "\"";
+}
 
 class NumberValues : public SettingsFile, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -127,7 +130,10 @@ struct DamagedCase {
     const char* message;
 };
 
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DamagedFile : public InScratchDirectory, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -149,13 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"no_equals", settings_text({}).replace(0, 11, "nettype 0"), "Can't parse CM.CFG file!\n"},
         DamagedCase{"ends_early", "nettype = 0\nplayers = 2\n", "Can't parse CM.CFG file!\n"},
         DamagedCase{"empty_file", "", "Can't parse CM.CFG file!\n"},
-        DamagedCase{"last_value_missing", settings_text({}, "").replace(settings_text({}, "").size() - 2, 2, ""), "Can't parse CM.CFG file!\n"},
+        DamagedCase{"last_value_missing", settings_text({}, "").replace(settings_text({}, "").size() - 2, 2, ""),
+                    "Can't parse CM.CFG file!\n"},
         DamagedCase{"no_count_line", settings_text({}, ""), "Problem with number of external WADs in CM.CFG\n"},
-        DamagedCase{"count_not_a_number", settings_text({}, "numwads = many\n"), "Problem with number of external WADs in CM.CFG\n"},
+        DamagedCase{"count_not_a_number", settings_text({}, "numwads = many\n"),
+                    "Problem with number of external WADs in CM.CFG\n"},
         DamagedCase{"count_word_differs", settings_text({}, "numWADs = 0\n"), "Problem with number of external WADs in CM.CFG\n"},
-        DamagedCase{"fewer_names_than_the_count", settings_text({}, "numwads = 2\nA.WAD\n\n"), "Problem reading an external WAD filename in CM.CFG\n"},
+        DamagedCase{"fewer_names_than_the_count", settings_text({}, "numwads = 2\nA.WAD\n\n"),
+                    "Problem reading an external WAD filename in CM.CFG\n"},
         // What a phone number of blanks alone, saved as it is, does at the next start.
-        DamagedCase{"blank_phone_number", settings_text({{"phonenumber", "   "}}), "Problem with number of external WADs in CM.CFG\n"}),
+        DamagedCase{"blank_phone_number", settings_text({{"phonenumber", "   "}}),
+                    "Problem with number of external WADs in CM.CFG\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFile, OverlongValuesKeepTheirStartAndTheNextLineStaysInPlace)
@@ -203,8 +213,8 @@ TEST_F(SettingsFile, APhoneNumberTheReaderWouldMisreadIsSavedAsItReadsBack)
 Settings variant(int n)
 {
     Settings s{};
-    int16_t* numbers[] = {&s.nettype, &s.players, &s.gametype, &s.connection, &s.episode, &s.map, &s.comport,
-                          &s.nomonsters, &s.respawning, &s.timer, &s.skill, &s.turbo, &s.usewads, &s.class_};
+    int16_t* numbers[] = {&s.nettype,    &s.players,    &s.gametype, &s.connection, &s.episode, &s.map,     &s.comport,
+                          &s.nomonsters, &s.respawning, &s.timer,    &s.skill,      &s.turbo,   &s.usewads, &s.class_};
     const int16_t values[][14] = {
         {0, 2, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0},
         {1, 4, 1, 2, 3, 7, 4, 0, 1, 15, 4, 250, 1, -1},
@@ -219,7 +229,8 @@ Settings variant(int n)
     if (n >= 1) std::strcpy(s.WadList[0], "ARENA.WAD");
     if (n >= 2) std::strcpy(s.WadList[5], "C:\\WADS\\FORT.WAD  ");
     if (n >= 3)
-        for (int i = 0; i < wad_slots; ++i) std::snprintf(s.WadList[i], wad_name_size, "%s%d.WAD", std::string(55, 'N').c_str(), i);
+        for (int i = 0; i < wad_slots; ++i)
+            std::snprintf(s.WadList[i], wad_name_size, "%s%d.WAD", std::string(55, 'N').c_str(), i);
     for (const auto& w : s.WadList) s.numwads = static_cast<int16_t>(s.numwads + (w[0] != 0));
     return s;
 }
@@ -235,8 +246,9 @@ TEST_P(RoundTrip, WhatIsSavedReadsBackTheSame)
     apply_defaults();
     load_settings();
     for (const ConfigEntry* row = defaults_table(); row->key; ++row) {
-        auto offset = row->kind == config_number ? reinterpret_cast<char*>(row->number_target) - reinterpret_cast<char*>(&settings)
-                                                 : row->text_target - reinterpret_cast<char*>(&settings);
+        auto offset = row->kind == config_number
+                          ? reinterpret_cast<char*>(row->number_target) - reinterpret_cast<char*>(&settings)
+                          : row->text_target - reinterpret_cast<char*>(&settings);
         const char* was = reinterpret_cast<const char*>(&before) + offset;
         if (row->kind == config_number)
             EXPECT_EQ(*row->number_target, *reinterpret_cast<const int16_t*>(was)) << row->key;
@@ -254,9 +266,10 @@ TEST_P(RoundTrip, WhatIsSavedReadsBackTheSame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, RoundTrip, ::testing::Range(0, 4), ([](const auto& info) {
-    static const char* const names[] = {"defaults", "every_value_changed", "values_past_the_labels", "limits_and_fourteen_long_names"};
-    return std::string(names[info.param]);
-}));
+                             static const char* const names[] = {"defaults", "every_value_changed", "values_past_the_labels",
+                                                                 "limits_and_fourteen_long_names"};
+                             return std::string(names[info.param]);
+                         }));
 
 TEST_F(SettingsFile, AReadOnlyOrMissingFileLeavesTheDefaults)
 {

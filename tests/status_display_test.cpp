@@ -16,7 +16,7 @@
 namespace {
 
 struct Marker {
-    int x, y;    // the cell inside the option's "( )", 0-based
+    int x, y; // the cell inside the option's "( )", 0-based
     int16_t value;
 };
 
@@ -26,7 +26,10 @@ struct GroupCase {
     std::vector<Marker> options;
 };
 
-void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GroupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RadioMarkers : public ::testing::TestWithParam<GroupCase> {};
 
@@ -47,8 +50,8 @@ TEST_P(RadioMarkers, ShowTheValueInForceAndNoOther)
         for (const Marker& m : g.options) {
             Cell c = screen_cell(m.x, m.y);
             bool chosen = m.value == value;
-            EXPECT_EQ(c.ch, chosen ? 0x07 : 0x20) << g.name << " = " << value << ": " << (chosen ? "a bullet" : "a blank") << " at "
-                                                  << m.x << "," << m.y;
+            EXPECT_EQ(c.ch, chosen ? 0x07 : 0x20)
+                << g.name << " = " << value << ": " << (chosen ? "a bullet" : "a blank") << " at " << m.x << "," << m.y;
             EXPECT_EQ(c.attr, 0x1E) << g.name << " = " << value << ": yellow on blue at " << m.x << "," << m.y;
         }
     }
@@ -56,18 +59,16 @@ TEST_P(RadioMarkers, ShowTheValueInForceAndNoOther)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryGroup, RadioMarkers,
-    ::testing::Values(GroupCase{"connect type", &Settings::nettype, {{18, 6, 0}, {18, 7, 1}, {18, 8, 2}}},
-                      GroupCase{"players", &Settings::players, {{18, 10, 2}, {18, 11, 3}, {18, 12, 4}}},
-                      GroupCase{"game type", &Settings::gametype, {{18, 14, 0}, {18, 15, 1}, {18, 16, 2}}},
-                      GroupCase{"modem mode", &Settings::connection, {{40, 6, 0}, {40, 7, 1}, {40, 8, 2}}},
-                      GroupCase{"map warping", &Settings::warp_mode, {{40, 10, 1}, {40, 12, 2}, {40, 13, 3}}},
-                      GroupCase{"COM port", &Settings::comport, {{40, 15, 1}, {46, 15, 2}, {52, 15, 3}, {58, 15, 4}}},
-                      GroupCase{"no monsters", &Settings::nomonsters, {{18, 18, 1}}},
-                      GroupCase{"timer", &Settings::timer_on, {{18, 19, 1}}},
-                      GroupCase{"skill", &Settings::skill_on, {{40, 17, 1}}},
-                      GroupCase{"respawn", &Settings::respawning, {{40, 18, 1}}},
-                      GroupCase{"turbo", &Settings::turbo_on, {{40, 19, 1}}},
-                      GroupCase{"WADs", &Settings::usewads, {{54, 18, 1}}}),
+    ::testing::Values(
+        GroupCase{"connect type", &Settings::nettype, {{18, 6, 0}, {18, 7, 1}, {18, 8, 2}}},
+        GroupCase{"players", &Settings::players, {{18, 10, 2}, {18, 11, 3}, {18, 12, 4}}},
+        GroupCase{"game type", &Settings::gametype, {{18, 14, 0}, {18, 15, 1}, {18, 16, 2}}},
+        GroupCase{"modem mode", &Settings::connection, {{40, 6, 0}, {40, 7, 1}, {40, 8, 2}}},
+        GroupCase{"map warping", &Settings::warp_mode, {{40, 10, 1}, {40, 12, 2}, {40, 13, 3}}},
+        GroupCase{"COM port", &Settings::comport, {{40, 15, 1}, {46, 15, 2}, {52, 15, 3}, {58, 15, 4}}},
+        GroupCase{"no monsters", &Settings::nomonsters, {{18, 18, 1}}}, GroupCase{"timer", &Settings::timer_on, {{18, 19, 1}}},
+        GroupCase{"skill", &Settings::skill_on, {{40, 17, 1}}}, GroupCase{"respawn", &Settings::respawning, {{40, 18, 1}}},
+        GroupCase{"turbo", &Settings::turbo_on, {{40, 19, 1}}}, GroupCase{"WADs", &Settings::usewads, {{54, 18, 1}}}),
     [](const auto& info) { return test_name(info.param.name); });
 
 } // namespace

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "screen/console.h"
+#include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "support/scripted_platform.h"
-#include "support/scratch_directory.h"
+#include "support/test_name.h"
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
 #include "terminal_model.h"
-#include "support/test_name.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ model::Goal goal_of(const Screen& s, std::pair<int, int> cursor)
         return ::testing::AssertionFailure() << "the hidden cursor is on row " << t.row << ", not in the top ten";
     int under = g.cursor_row * 80 + g.cursor_col;
     if (g.cursor_shown && g.cursor_fg >= 0 && t.screen[under].glyph == U' ' && t.screen[under].fg != g.cursor_fg)
-        return ::testing::AssertionFailure() << "the blank under the cursor at " << g.cursor_col << "," << g.cursor_row << " is in colour "
-                                             << t.screen[under].fg << ", not the cell's " << g.cursor_fg;
+        return ::testing::AssertionFailure() << "the blank under the cursor at " << g.cursor_col << "," << g.cursor_row
+                                             << " is in colour " << t.screen[under].fg << ", not the cell's " << g.cursor_fg;
     return ::testing::AssertionSuccess();
 }
 
@@ -71,7 +71,10 @@ struct BoundCase {
     long bound;         // worked by hand
 };
 
-void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BoundCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class FewestBytes : public ::testing::TestWithParam<BoundCase> {};
 
@@ -89,16 +92,14 @@ TEST_P(FewestBytes, AreTheHandWorkedCount)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, FewestBytes,
-    ::testing::Values(BoundCase{"nothing", "", "", 0},
-                      BoundCase{"one cell where the cursor is", "\033[3;6H", "A", 1},
-                      BoundCase{"one cell along the row", "\033[3;1H", "\033[3;6HA", 5},   // \E[5C then A
-                      BoundCase{"one cell at the start of the next row", "\033[2;9H", "\033[3;1HA", 3}, // \r\n A
-                      BoundCase{"a run of one character", "\033[5;1H", "\033[5;1H=\033[9b", 5}, // = \E[9b
-                      BoundCase{"a run of box drawing, not repeated", "\033[5;1H", "\033[5;1H\xe2\x94\x80\033[2b", 9},
-                      BoundCase{"a blank run in another colour", "\033[7;1H",
-                                "\033[7;1H\033[48;5;19m\033[20X", 15}, // \E[48;5;19m \E[20X
-                      BoundCase{"a blank run to the end of the row", "\033[7;41H",
-                                "\033[7;41H\033[48;5;19m\033[K", 13}), // \E[48;5;19m \E[K
+    ::testing::Values(
+        BoundCase{"nothing", "", "", 0}, BoundCase{"one cell where the cursor is", "\033[3;6H", "A", 1},
+        BoundCase{"one cell along the row", "\033[3;1H", "\033[3;6HA", 5},                // \E[5C then A
+        BoundCase{"one cell at the start of the next row", "\033[2;9H", "\033[3;1HA", 3}, // \r\n A
+        BoundCase{"a run of one character", "\033[5;1H", "\033[5;1H=\033[9b", 5},         // = \E[9b
+        BoundCase{"a run of box drawing, not repeated", "\033[5;1H", "\033[5;1H\xe2\x94\x80\033[2b", 9},
+        BoundCase{"a blank run in another colour", "\033[7;1H", "\033[7;1H\033[48;5;19m\033[20X", 15},      // \E[48;5;19m \E[20X
+        BoundCase{"a blank run to the end of the row", "\033[7;41H", "\033[7;41H\033[48;5;19m\033[K", 13}), // \E[48;5;19m \E[K
     [](const auto& info) { return test_name(info.param.what); });
 
 // The launcher's frames, from start to a way out, for a key script.
@@ -119,7 +120,10 @@ std::vector<std::pair<Screen, std::pair<int, int>>> frames_of(const std::vector<
 }
 
 std::string sent;
-void keep(const char* bytes, size_t n, void*) { sent.append(bytes, n); }
+void keep(const char* bytes, size_t n, void*)
+{
+    sent.append(bytes, n);
+}
 
 // The strings of a terminal type, as the program reads them.
 TerminalEntry entry_of(const char* type)
@@ -130,9 +134,9 @@ TerminalEntry entry_of(const char* type)
     return entry;
 }
 
-const std::vector<KeyWord> tour = {key::down, key::up,   key::right, key::enter, key::left, key::down, key::down, key::down,
+const std::vector<KeyWord> tour = {key::down, key::up, key::right, key::enter, key::left, key::down, key::down, key::down,
                                    key::down, key::down, key::down, key::down, key::down, key::down, key::down, key::enter,
-                                   typed('1'), typed('5'), key::enter, key::f(3),  key::down, key::esc,  key::enter,
+                                   typed('1'), typed('5'), key::enter, key::f(3), key::down, key::esc, key::enter,
                                    // The message of a missing phone book, on the bottom row from its second column.
                                    key::f(2), typed('x')};
 
@@ -159,11 +163,12 @@ TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestB
             EXPECT_EQ(t.col, g.cursor_col) << "frame " << f;
         }
         EXPECT_EQ(t.cursor_visible, g.cursor_shown) << "frame " << f;
-        EXPECT_LE(static_cast<long>(sent.size()), bound) << "frame " << f << ": " << visible_bytes(sent) << "\n  fewest: " << [&] {
-            std::string how;
-            model::fewest_bytes(before, g, f > 0, &how);
-            return how;
-        }();
+        EXPECT_LE(static_cast<long>(sent.size()), bound)
+            << "frame " << f << ": " << visible_bytes(sent) << "\n  fewest: " << [&] {
+                   std::string how;
+                   model::fewest_bytes(before, g, f > 0, &how);
+                   return how;
+               }();
     }
 }
 
@@ -195,8 +200,9 @@ TEST(EncoderThroughTheModel, EveryColumnIsReachedFromEveryOther)
                     encode_frame(e, screen.data(), from + 1, 6, 80, 25);
                     model::apply(t, sent);
                 }
-                std::string move = std::string(short_moves ? "" : "without the short moves, ") + "X at column " + std::to_string(to) +
-                                   " from column " + std::to_string(from) + " (0-based), sent " + visible_bytes(sent);
+                std::string move = std::string(short_moves ? "" : "without the short moves, ") + "X at column " +
+                                   std::to_string(to) + " from column " + std::to_string(from) + " (0-based), sent " +
+                                   visible_bytes(sent);
                 EXPECT_EQ(t.screen[5 * 80 + to].glyph, U'X') << move;
                 EXPECT_EQ(t.col, from) << move << ": the cursor back where it was";
                 EXPECT_EQ(t.row, 5) << move;
@@ -270,9 +276,15 @@ TEST_P(LesserTerminals, StillShowEveryFrameRight)
     TerminalEntry entry = entry_of("xterm-256color");
     TerminalStrings& s = entry.output;
     switch (GetParam()) {
-    case 0: s.rep = {}; break;
-    case 1: s.ech = {}, s.el = {}, s.clears_in_pen = false; break;
-    case 2: s.cuf = s.cub = s.hpa = s.vpa = s.cud = s.cuu = s.cuf1 = s.cub1 = s.cud1 = s.cuu1 = s.cr = s.home = {}; break;
+    case 0:
+        s.rep = {};
+        break;
+    case 1:
+        s.ech = {}, s.el = {}, s.clears_in_pen = false;
+        break;
+    case 2:
+        s.cuf = s.cub = s.hpa = s.vpa = s.cud = s.cuu = s.cuf1 = s.cub1 = s.cud1 = s.cuu1 = s.cr = s.home = {};
+        break;
     }
     ByteSink sink;
     sink.drain = keep;
@@ -288,8 +300,8 @@ TEST_P(LesserTerminals, StillShowEveryFrameRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Without, LesserTerminals, ::testing::Values(0, 1, 2), ([](const auto& info) {
-    static const char* const names[] = {"the_repeat", "the_erases", "the_moves_along_a_row"};
-    return std::string(names[info.param]);
-}));
+                             static const char* const names[] = {"the_repeat", "the_erases", "the_moves_along_a_row"};
+                             return std::string(names[info.param]);
+                         }));
 
 } // namespace

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "support/screen_text.h"
+#include "support/test_name.h"
 #include "terminal/colours.h"
 #include "terminal/encoder.h"
 #include "terminal/param_string.h"
-#include "support/test_name.h"
 
 // Last: the terminal library defines a macro for every capability name.
 #include <term.h>
@@ -24,7 +24,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string visible(const std::string& bytes) { return visible_bytes(bytes); }
+std::string visible(const std::string& bytes)
+{
+    return visible_bytes(bytes);
+}
 
 struct PenCase {
     ColourMode mode;
@@ -32,7 +35,10 @@ struct PenCase {
     Pen pen;
 };
 
-void PrintTo(const PenCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode) << ", attribute 0x" << std::hex << int(c.attr); }
+void PrintTo(const PenCase& c, std::ostream* os)
+{
+    *os << "mode " << static_cast<int>(c.mode) << ", attribute 0x" << std::hex << int(c.attr);
+}
 
 class PenFor : public ::testing::TestWithParam<PenCase> {};
 
@@ -47,22 +53,19 @@ TEST_P(PenFor, IsThePenOfTheMode)
     EXPECT_EQ(got.reverse, c.pen.reverse);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PenFor,
-                         ::testing::Values(PenCase{ColourMode::palette256, 0x1F, {15, 1}},
-                                           PenCase{ColourMode::palette256, 0x9E, {14, 1, false, true}},
-                                           PenCase{ColourMode::ansi16, 0x08, {8, 0}},
-                                           PenCase{ColourMode::ansi8, 0x1E, {6, 1, true}},
-                                           PenCase{ColourMode::ansi8, 0x7F, {7, 7, true}},
-                                           PenCase{ColourMode::ansi8, 0x08, {0, 0, true}},
-                                           PenCase{ColourMode::mono, 0x70, {-1, -1, false, false, true}},
-                                           PenCase{ColourMode::mono, 0x1F, {-1, -1, true}},
-                                           PenCase{ColourMode::mono, 0x08, {-1, -1}}),
-                         ([](const auto& info) {
-                             static const char* const modes[] = {"mono", "ansi8", "ansi16", "palette256"};
-                             char attr[8];
-                             std::snprintf(attr, sizeof attr, "%02X", info.param.attr);
-                             return std::string(modes[static_cast<int>(info.param.mode)]) + "_" + attr;
-                         }));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PenFor,
+    ::testing::Values(PenCase{ColourMode::palette256, 0x1F, {15, 1}}, PenCase{ColourMode::palette256, 0x9E, {14, 1, false, true}},
+                      PenCase{ColourMode::ansi16, 0x08, {8, 0}}, PenCase{ColourMode::ansi8, 0x1E, {6, 1, true}},
+                      PenCase{ColourMode::ansi8, 0x7F, {7, 7, true}}, PenCase{ColourMode::ansi8, 0x08, {0, 0, true}},
+                      PenCase{ColourMode::mono, 0x70, {-1, -1, false, false, true}},
+                      PenCase{ColourMode::mono, 0x1F, {-1, -1, true}}, PenCase{ColourMode::mono, 0x08, {-1, -1}}),
+    ([](const auto& info) {
+        static const char* const modes[] = {"mono", "ansi8", "ansi16", "palette256"};
+        char attr[8];
+        std::snprintf(attr, sizeof attr, "%02X", info.param.attr);
+        return std::string(modes[static_cast<int>(info.param.mode)]) + "_" + attr;
+    }));
 
 TEST(Colours, EachPcColourHasItsNearestPaletteEntry)
 {
@@ -77,9 +80,9 @@ TEST(Colours, EachPcColourHasItsNearestPaletteEntry)
 // colours have the dark ones alone.
 TEST(Colours, EveryPcColourHasItsAnsiColour)
 {
-    static const char* const names[16] = {"black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey",
-                                          "dark grey", "light blue", "light green", "light cyan", "light red",
-                                          "light magenta", "yellow", "white"};
+    static const char* const names[16] = {"black",     "blue",          "green",     "cyan",       "red",         "magenta",
+                                          "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+                                          "light red", "light magenta", "yellow",    "white"};
     const short ansi16[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     for (int pc = 0; pc < 16; ++pc) {
         EXPECT_EQ(terminal_colour(ColourMode::ansi16, pc), ansi16[pc]) << names[pc] << " on 16 colours";
@@ -141,7 +144,8 @@ TEST(Colours, EveryPairTheWindowsUseStaysReadableOnEachPalette)
     const int nearest[16] = {0x000000, 0x0000AF, 0x00AF00, 0x00AFAF, 0xAF0000, 0xAF00AF, 0xAF5F00, 0xA8A8A8,
                              0x585858, 0x5F5FFF, 0x5FFF5F, 0x5FFFFF, 0xFF5F5F, 0xFF5FFF, 0xFFFF5F, 0xFFFFFF};
     // clang-format on
-    for (uint8_t attr : used) EXPECT_GE(contrast(nearest[attr & 15], nearest[attr >> 4]), 2.3) << "256 colours, " << std::hex << int(attr);
+    for (uint8_t attr : used)
+        EXPECT_GE(contrast(nearest[attr & 15], nearest[attr >> 4]), 2.3) << "256 colours, " << std::hex << int(attr);
 }
 
 struct FormatCase {
@@ -151,7 +155,10 @@ struct FormatCase {
     const char* expected; // nullptr: not for this formatter
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << visible(c.cap); }
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << visible(c.cap);
+}
 
 class FormatParam : public ::testing::TestWithParam<FormatCase> {};
 
@@ -308,7 +315,10 @@ TerminalStrings xterm_strings()
 }
 
 std::string collected;
-void collect(const char* bytes, size_t n, void*) { collected.append(bytes, n); }
+void collect(const char* bytes, size_t n, void*)
+{
+    collected.append(bytes, n);
+}
 
 class Encoding : public ::testing::Test {
 protected:

@@ -41,7 +41,10 @@ struct DecodeCase {
     const char* colours; // as row_colours gives them for that row
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -59,14 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"pairs", desc(3, 1, 0, 0, {'a', 0x1F, 'b', 0x1E, 'c', 0x1A}), "abc...", "0: 1F, 1: 1E, 2: 1A, 3-5: 07"},
         DecodeCase{"last_cell_inside_a_run_ends_decoding", desc(3, 1, 0, 0, {0xFF, 'r', 0x1B, 0, 5, 'X', 0x70}), "rrr...",
                    "0-2: 1B, 3-5: 07"},
-        DecodeCase{"string_takes_the_attribute_of_its_start", desc(4, 1, 0, 0, {0, 's', 0x1E, 't', 'r', 0, 'x', 0x1F}),
-                   "strx..", "0-2: 1E, 3: 1F, 4-5: 07"},
-        DecodeCase{"run_inside_a_string_keeps_string_mode",
-                   desc(5, 1, 0, 0, {0, 'a', 0x1E, 0xFF, '-', 0x1A, 0, 2, 'b', 'c'}), "a--bc.", "0: 1E, 1-4: 1A, 5: 07"},
-        DecodeCase{"first_string_character_may_be_zero", desc(2, 1, 0, 0, {0, 0x00, 0x1F, 'z'}), " z....",
-                   "0-1: 1F, 2-5: 07"},
-        DecodeCase{"first_string_character_may_be_ff", desc(2, 1, 0, 0, {0, 0xFF, 0x1F, 'z'}), "\u00a0z....",
-                   "0-1: 1F, 2-5: 07"},
+        DecodeCase{"string_takes_the_attribute_of_its_start", desc(4, 1, 0, 0, {0, 's', 0x1E, 't', 'r', 0, 'x', 0x1F}), "strx..",
+                   "0-2: 1E, 3: 1F, 4-5: 07"},
+        DecodeCase{"run_inside_a_string_keeps_string_mode", desc(5, 1, 0, 0, {0, 'a', 0x1E, 0xFF, '-', 0x1A, 0, 2, 'b', 'c'}),
+                   "a--bc.", "0: 1E, 1-4: 1A, 5: 07"},
+        DecodeCase{"first_string_character_may_be_zero", desc(2, 1, 0, 0, {0, 0x00, 0x1F, 'z'}), " z....", "0-1: 1F, 2-5: 07"},
+        DecodeCase{"first_string_character_may_be_ff", desc(2, 1, 0, 0, {0, 0xFF, 0x1F, 'z'}), "\u00a0z....", "0-1: 1F, 2-5: 07"},
         DecodeCase{"empty_run_writes_nothing_but_sets_the_attribute",
                    desc(2, 1, 0, 0, {0, 'a', 0x1E, 0xFF, 'q', 0x1A, 0, 0, 'b'}), "ab....", "0: 1E, 1: 1A, 2-5: 07"},
         DecodeCase{"negative_run_count_writes_nothing", desc(1, 1, 0, 0, {0xFF, 'q', 0x1A, 0xFF, 5, 'k', 0x1F}), "k.....",
@@ -98,7 +99,10 @@ struct ShadowCase {
     bool drawn;
 };
 
-void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShadowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Shadow : public ::testing::TestWithParam<ShadowCase> {};
 
@@ -135,7 +139,10 @@ struct StoredWindowCase {
     int width, height, x, y;
 };
 
-void PrintTo(const StoredWindowCase& c, std::ostream* os) { *os << "window " << static_cast<int>(c.id); }
+void PrintTo(const StoredWindowCase& c, std::ostream* os)
+{
+    *os << "window " << static_cast<int>(c.id);
+}
 
 class StoredWindow : public ::testing::TestWithParam<StoredWindowCase> {};
 
@@ -156,7 +163,8 @@ TEST_P(StoredWindow, DecodesToItsPictureAtItsPlace)
     copy_screen_out(s.data());
     const WindowPicture& p = window_picture(c.id);
     std::string rows;
-    for (int r = 0; r < p.height; ++r) rows += std::string(reinterpret_cast<const char*>(p.rows[r].data()), p.rows[r].size()) + (r + 1 < p.height ? "\n" : "");
+    for (int r = 0; r < p.height; ++r)
+        rows += std::string(reinterpret_cast<const char*>(p.rows[r].data()), p.rows[r].size()) + (r + 1 < p.height ? "\n" : "");
     EXPECT_EQ(region_text(s.data(), c.x, c.y, c.width, c.height), rows);
     for (int r = 0; r < c.height; ++r) EXPECT_EQ(row_colours(s.data(), c.x, c.y + r, c.width), p.colours[r]) << "row " << r;
     // Its shadow lies on the blank screen around it.

@@ -35,7 +35,10 @@ void choose(RadioGroupId id, int n)
     *group.target = group.options[n].value;
 }
 
-void flip(int16_t& flag) { flag ^= 1; }
+void flip(int16_t& flag)
+{
+    flag ^= 1;
+}
 
 // Switches the option on with a typed value, or off.
 void number_option(const NumberOption& o)
@@ -86,35 +89,70 @@ void main_action(int16_t id)
 {
     using namespace main_item;
     switch (id) {
-    case modem: choose(players_group, 0), choose(connect_type_group, 0); break;
-    case ipx_network: choose(connect_type_group, 1); break;
-    case serial_cable: choose(modem_mode_group, 0), choose(players_group, 0), choose(connect_type_group, 2); break;
-    case two_players: choose(players_group, 0); break;
+    case modem:
+        choose(players_group, 0), choose(connect_type_group, 0);
+        break;
+    case ipx_network:
+        choose(connect_type_group, 1);
+        break;
+    case serial_cable:
+        choose(modem_mode_group, 0), choose(players_group, 0), choose(connect_type_group, 2);
+        break;
+    case two_players:
+        choose(players_group, 0);
+        break;
     case three_players:
     case four_players:
         // Three and four players only on the IPX network.
         if (settings.nettype == 1) choose(players_group, id - two_players);
         break;
-    case deathmatch: choose(game_type_group, 0); break;
-    case cooperative: cooperative_game(), choose(game_type_group, 1); break;
-    case old_deathmatch: choose(game_type_group, 2); break;
-    case no_monsters: flip(settings.nomonsters); break;
-    case timer: number_option(timer_option); break;
+    case deathmatch:
+        choose(game_type_group, 0);
+        break;
+    case cooperative:
+        cooperative_game(), choose(game_type_group, 1);
+        break;
+    case old_deathmatch:
+        choose(game_type_group, 2);
+        break;
+    case no_monsters:
+        flip(settings.nomonsters);
+        break;
+    case timer:
+        number_option(timer_option);
+        break;
     case already_connected:
-    case wait_for_call: choose(modem_mode_group, id - already_connected); break;
-    case call: call_number(); break;
+    case wait_for_call:
+        choose(modem_mode_group, id - already_connected);
+        break;
+    case call:
+        call_number();
+        break;
     case zolt_or_morvane:
     case zolt2_map:
-    case tavir_map: warp_entry(id); break;
+    case tavir_map:
+        warp_entry(id);
+        break;
     case com_port_1:
     case com_port_2:
     case com_port_3:
-    case com_port_4: choose(com_port_group, id - com_port_1); break;
-    case skill: number_option(skill_option); break;
-    case respawn: flip(settings.respawning); break;
-    case turbo: number_option(turbo_option); break;
-    case wads: flip(settings.usewads); break;
-    default: break;
+    case com_port_4:
+        choose(com_port_group, id - com_port_1);
+        break;
+    case skill:
+        number_option(skill_option);
+        break;
+    case respawn:
+        flip(settings.respawning);
+        break;
+    case turbo:
+        number_option(turbo_option);
+        break;
+    case wads:
+        flip(settings.usewads);
+        break;
+    default:
+        break;
     }
     draw_radio_groups();
 }

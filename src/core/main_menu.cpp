@@ -80,4 +80,7 @@ constexpr Menu start_state{items.data(), 0, main_menu_entries, highlight_attr, l
 
 Menu main_menu = start_state;
 
-void reset_main_menu() { main_menu = start_state; }
+void reset_main_menu()
+{
+    main_menu = start_state;
+}

@@ -65,7 +65,9 @@ int run_launcher(int argc, char** argv)
         int16_t id = run_menu();
         switch (last_key) {
         case menu_key::enter:
-        case menu_key::space: main_action(id); break;
+        case menu_key::space:
+            main_action(id);
+            break;
         case menu_key::esc:
             save_settings();
             done = true;
@@ -76,9 +78,14 @@ int run_launcher(int argc, char** argv)
         case menu_key::f10:
             leave_main_window();
             start_network_driver();
-        case menu_key::f2: take_number_from_phone_book(); break;
-        case menu_key::f3: add_wads_dialog(); break;
-        default: break;
+        case menu_key::f2:
+            take_number_from_phone_book();
+            break;
+        case menu_key::f3:
+            add_wads_dialog();
+            break;
+        default:
+            break;
         }
     }
     give_back_user_screen();

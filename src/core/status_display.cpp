@@ -93,9 +93,15 @@ void draw_warp_values()
 
 } // namespace
 
-const RadioGroup& radio_group(RadioGroupId id) { return groups[id]; }
+const RadioGroup& radio_group(RadioGroupId id)
+{
+    return groups[id];
+}
 
-const char* class_name_for(int16_t player_class) { return class_names[player_class >= 0 && player_class < 3 ? player_class : 3]; }
+const char* class_name_for(int16_t player_class)
+{
+    return class_names[player_class >= 0 && player_class < 3 ? player_class : 3];
+}
 
 void draw_radio_group(const RadioGroup& group)
 {
@@ -127,4 +133,7 @@ void draw_value_fields()
     park_cursor();
 }
 
-void park_cursor() { set_cursor(17, 22); }
+void park_cursor()
+{
+    set_cursor(17, 22);
+}

@@ -21,8 +21,19 @@ struct RadioGroup {
 };
 
 enum RadioGroupId {
-    connect_type_group, players_group, game_type_group, modem_mode_group, map_warping_group, com_port_group,
-    no_monsters_group, timer_group, skill_group, respawn_group, turbo_group, wads_group, radio_group_count,
+    connect_type_group,
+    players_group,
+    game_type_group,
+    modem_mode_group,
+    map_warping_group,
+    com_port_group,
+    no_monsters_group,
+    timer_group,
+    skill_group,
+    respawn_group,
+    turbo_group,
+    wads_group,
+    radio_group_count,
 };
 
 const RadioGroup& radio_group(RadioGroupId id);

@@ -181,4 +181,7 @@ int16_t class_picker()
     return chosen;
 }
 
-void reset_warp() { class_menu = class_menu_start; }
+void reset_warp()
+{
+    class_menu = class_menu_start;
+}

@@ -35,9 +35,15 @@ constexpr KeyLabel labels[] = {
 constexpr Menu list_menu_start{slot_items.data(), 0, wad_slots, highlight_attr, labels, 3};
 Menu list_menu = list_menu_start;
 
-void park() { set_cursor(17, 22); }
+void park()
+{
+    set_cursor(17, 22);
+}
 
-void show_name(int slot) { show_in_field(slot_items[slot], settings.WadList[slot]); }
+void show_name(int slot)
+{
+    show_in_field(slot_items[slot], settings.WadList[slot]);
+}
 
 void redraw_slot(int slot)
 {
@@ -108,4 +114,7 @@ void add_wads_dialog()
     pop_layer();
 }
 
-void reset_add_wads() { list_menu = list_menu_start; }
+void reset_add_wads()
+{
+    list_menu = list_menu_start;
+}

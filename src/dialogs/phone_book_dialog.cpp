@@ -112,7 +112,10 @@ void edit_entry_field(const MenuItem& item, char* value, int size, int limit)
     set_cursor(1, 25);
 }
 
-bool is_blank(const char* text) { return text[std::strspn(text, " \t")] == '\0'; }
+bool is_blank(const char* text)
+{
+    return text[std::strspn(text, " \t")] == '\0';
+}
 
 // Blanks that begin a name or a number do not read back from the file, so
 // they are not kept.
@@ -235,7 +238,9 @@ int16_t phone_book_dialog()
         s.previous_bar_row = s.bar_row;
         set_row_attributes(16, first_list_row + s.bar_row, 48, highlight_attr);
         switch (list_input(s)) {
-        case scan::esc: done = true; break;
+        case scan::esc:
+            done = true;
+            break;
         case scan::enter:
             // A row without a record (an empty book) dials nothing.
             if (s.top_index + s.bar_row < phone_book.count) build_dial_result(phone_book.records[s.top_index + s.bar_row].number);
@@ -249,11 +254,20 @@ int16_t phone_book_dialog()
                 done = true;
             }
             break;
-        case scan::up: move_up(s); break;
-        case scan::pgup: page_up(s); break;
-        case scan::down: move_down(s, phone_book.count); break;
-        case scan::pgdn: page_down(s, phone_book.count); break;
-        default: break;
+        case scan::up:
+            move_up(s);
+            break;
+        case scan::pgup:
+            page_up(s);
+            break;
+        case scan::down:
+            move_down(s, phone_book.count);
+            break;
+        case scan::pgdn:
+            page_down(s, phone_book.count);
+            break;
+        default:
+            break;
         }
     }
     pop_layer();

@@ -13,13 +13,22 @@ constexpr int link_limit = 40; // as many as the kernel follows in one path
 
 // One step of the walk, opened without following it, so what is judged is
 // what is used.
-int open_step(int directory, const char* name) { return openat(directory, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); }
+int open_step(int directory, const char* name)
+{
+    return openat(directory, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
 
 } // namespace
 
-bool trusted_owner(uid_t owner) { return owner == geteuid() || owner == 0; }
+bool trusted_owner(uid_t owner)
+{
+    return owner == geteuid() || owner == 0;
+}
 
-FilePlace::~FilePlace() { release(); }
+FilePlace::~FilePlace()
+{
+    release();
+}
 
 void FilePlace::release()
 {

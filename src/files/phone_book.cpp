@@ -21,9 +21,15 @@ void tell_user(const char* message)
     read_char();
 }
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool is_white(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
-bool is_blank(const char* text) { return text[std::strspn(text, " \t\v\f")] == '\0'; }
+bool is_blank(const char* text)
+{
+    return text[std::strspn(text, " \t\v\f")] == '\0';
+}
 
 // The first name of the file: its first line with text, leading blanks
 // kept; the empty and blank lines before it are passed over. False when the
@@ -149,4 +155,7 @@ int16_t save_phone_book()
     return 1;
 }
 
-void reset_phone_book() { phone_book = PhoneBook{}; }
+void reset_phone_book()
+{
+    phone_book = PhoneBook{};
+}

@@ -83,7 +83,10 @@ bool keep_old_content(int fd)
     }
 }
 
-bool directory_writable(int directory) { return faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0; }
+bool directory_writable(int directory)
+{
+    return faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 void sync_directory(int directory)
 {
@@ -95,7 +98,10 @@ void sync_directory(int directory)
 
 } // namespace
 
-SafeWriter::~SafeWriter() { abandon(); }
+SafeWriter::~SafeWriter()
+{
+    abandon();
+}
 
 bool SafeWriter::open(const char* name, SaveKind kind)
 {

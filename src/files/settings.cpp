@@ -58,7 +58,10 @@ static_assert(text_defaults_fit());
 
 } // namespace
 
-const ConfigEntry* defaults_table() { return table.data(); }
+const ConfigEntry* defaults_table()
+{
+    return table.data();
+}
 
 void apply_defaults()
 {

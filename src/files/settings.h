@@ -7,7 +7,7 @@
 
 inline constexpr int text_value_size = 16; // a text setting: 15 characters and the zero
 inline constexpr int wad_slots = 14;
-inline constexpr int wad_name_size = 64;   // a WAD name: 63 characters and the zero
+inline constexpr int wad_name_size = 64; // a WAD name: 63 characters and the zero
 
 struct Settings {
     int16_t nettype;    // 0 modem, 1 IPX network, 2 serial cable
@@ -58,7 +58,7 @@ struct ConfigEntry {
     const char* key; // nullptr ends the table
     int16_t kind;
     int16_t* number_target;
-    char* text_target; // text_value_size bytes
+    char* text_target;  // text_value_size bytes
     char* whole_target; // a program name's whole text (whole_name_size bytes), or nullptr
     int16_t number_default;
     const char* text_default;

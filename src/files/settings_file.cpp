@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "files/settings.h"
 #include "files/safe_writer.h"
+#include "files/settings.h"
 #include "files/text_file.h"
 #include "screen/console.h"
 #include "screen/layers.h"

@@ -15,13 +15,19 @@ namespace {
 
 constexpr int ctrl_z = 0x1A;
 
-bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_white(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 } // namespace
 
 // ---- reading ----
 
-TextReader::~TextReader() { close(); }
+TextReader::~TextReader()
+{
+    close();
+}
 
 bool TextReader::open(const char* name, bool for_update)
 {
@@ -84,7 +90,10 @@ int TextReader::fill()
     return -1;
 }
 
-int TextReader::peek() { return fill(); }
+int TextReader::peek()
+{
+    return fill();
+}
 
 int TextReader::get()
 {

@@ -1,7 +1,7 @@
 #include "launch/response_file.h"
 
-#include "files/settings.h"
 #include "files/safe_writer.h"
+#include "files/settings.h"
 #include "launch/program_args.h"
 
 ProgramArgs program_args;

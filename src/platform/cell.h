@@ -34,6 +34,15 @@ inline constexpr uint8_t list_text_attr = attribute_of(colour::light_cyan, colou
 
 inline constexpr Cell blank_cell{0x20, attribute_of(colour::light_grey, colour::black)};
 
-constexpr int foreground_of(uint8_t attr) { return attr & 0x0F; }
-constexpr int background_of(uint8_t attr) { return (attr >> 4) & 0x07; }
-constexpr bool blinks(uint8_t attr) { return (attr & 0x80) != 0; }
+constexpr int foreground_of(uint8_t attr)
+{
+    return attr & 0x0F;
+}
+constexpr int background_of(uint8_t attr)
+{
+    return (attr >> 4) & 0x07;
+}
+constexpr bool blinks(uint8_t attr)
+{
+    return (attr & 0x80) != 0;
+}

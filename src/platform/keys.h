@@ -26,7 +26,10 @@ inline constexpr KeyWord ins = 0x5200;
 inline constexpr KeyWord del = 0x5300;
 inline constexpr KeyWord f11 = 0x8500;
 inline constexpr KeyWord f12 = 0x8600;
-constexpr KeyWord f(int n) { return static_cast<KeyWord>((0x3A + n) << 8); } // F1 to F10
+constexpr KeyWord f(int n)
+{
+    return static_cast<KeyWord>((0x3A + n) << 8);
+} // F1 to F10
 // Not a key: a mouse event, told by the platform's mouse_event. No PC key
 // has this word.
 inline constexpr KeyWord mouse = 0xFFFF;
@@ -49,5 +52,11 @@ namespace scan {
 inline constexpr uint8_t esc = 0x01, enter = 0x1C, f1 = 0x3B, up = 0x48, pgup = 0x49, down = 0x50, pgdn = 0x51;
 } // namespace scan
 
-constexpr uint8_t scan_code_of(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
-constexpr uint8_t char_of(KeyWord k) { return static_cast<uint8_t>(k & 0xFF); }
+constexpr uint8_t scan_code_of(KeyWord k)
+{
+    return static_cast<uint8_t>(k >> 8);
+}
+constexpr uint8_t char_of(KeyWord k)
+{
+    return static_cast<uint8_t>(k & 0xFF);
+}

@@ -22,7 +22,10 @@ constexpr uint8_t ascii_scan[95] = {
 };
 // clang-format on
 
-constexpr KeyWord word(uint8_t scan, uint8_t ch) { return static_cast<KeyWord>(scan << 8 | ch); }
+constexpr KeyWord word(uint8_t scan, uint8_t ch)
+{
+    return static_cast<KeyWord>(scan << 8 | ch);
+}
 
 KeyWord control_key(uint8_t c)
 {

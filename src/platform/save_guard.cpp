@@ -42,7 +42,10 @@ void restore_on_stop(int fd, const char* old, size_t length)
     armed = 2;
 }
 
-void keep_on_stop() { armed = 0; }
+void keep_on_stop()
+{
+    armed = 0;
+}
 
 void undo_registered_save()
 {

@@ -1,7 +1,7 @@
 #include "screen/console.h"
 
-#include <cstdarg>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +24,10 @@ struct ConsoleState {
 
 ConsoleState console;
 
-bool on_screen(int x, int y) { return x >= 0 && x < screen_cols && y >= 0 && y < screen_rows; }
+bool on_screen(int x, int y)
+{
+    return x >= 0 && x < screen_cols && y >= 0 && y < screen_rows;
+}
 
 void scroll_up()
 {
@@ -64,9 +67,15 @@ void console_attach(Platform& platform)
     for (Cell& c : console.cells) c = blank_cell;
 }
 
-Platform& console_platform() { return *console.platform; }
+Platform& console_platform()
+{
+    return *console.platform;
+}
 
-Cell screen_cell(int x, int y) { return on_screen(x, y) ? console.cells[y * screen_cols + x] : blank_cell; }
+Cell screen_cell(int x, int y)
+{
+    return on_screen(x, y) ? console.cells[y * screen_cols + x] : blank_cell;
+}
 
 void put_char(int x, int y, uint8_t ch)
 {
@@ -83,8 +92,14 @@ void put_cell(int x, int y, uint8_t ch, uint8_t attr)
     if (on_screen(x, y)) console.cells[y * screen_cols + x] = {ch, attr};
 }
 
-void copy_screen_out(Cell* to) { std::memcpy(to, console.cells, sizeof console.cells); }
-void copy_screen_in(const Cell* from) { std::memcpy(console.cells, from, sizeof console.cells); }
+void copy_screen_out(Cell* to)
+{
+    std::memcpy(to, console.cells, sizeof console.cells);
+}
+void copy_screen_in(const Cell* from)
+{
+    std::memcpy(console.cells, from, sizeof console.cells);
+}
 
 void copy_row_out(int y, Cell* to)
 {
@@ -96,7 +111,10 @@ void copy_row_in(int y, const Cell* from)
     if (y >= 0 && y < screen_rows) std::memcpy(console.cells + y * screen_cols, from, sizeof(Cell) * screen_cols);
 }
 
-const Cell* screen_cells_now() { return console.cells; }
+const Cell* screen_cells_now()
+{
+    return console.cells;
+}
 
 void set_cursor(int col, int row)
 {
@@ -108,10 +126,19 @@ void set_cursor(int col, int row)
     console.cursor_row = row;
 }
 
-int cursor_col() { return console.cursor_col; }
-int cursor_row() { return console.cursor_row; }
+int cursor_col()
+{
+    return console.cursor_col;
+}
+int cursor_row()
+{
+    return console.cursor_row;
+}
 
-void set_foreground(int colour) { console.text_attr = static_cast<uint8_t>((console.text_attr & 0xF0) | (colour & 0x0F)); }
+void set_foreground(int colour)
+{
+    console.text_attr = static_cast<uint8_t>((console.text_attr & 0xF0) | (colour & 0x0F));
+}
 void set_background(int colour)
 {
     console.text_attr = static_cast<uint8_t>((console.text_attr & 0x8F) | ((colour & 0x07) << 4));
@@ -122,7 +149,10 @@ void set_colours(int foreground, int background)
     set_background(background);
 }
 
-uint8_t text_attribute() { return console.text_attr; }
+uint8_t text_attribute()
+{
+    return console.text_attr;
+}
 
 void cursor_write(const char* text)
 {
@@ -159,7 +189,9 @@ KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse, ClickTarget target_o
         int target = target_of && m.x >= 0 ? target_of(m.x, m.y) : -1;
         switch (m.action) {
         case MouseAction::wheel_up:
-        case MouseAction::wheel_down: mouse = m; return k;
+        case MouseAction::wheel_down:
+            mouse = m;
+            return k;
         case MouseAction::press:
             console.pressed = target >= 0;
             console.press = m;
@@ -173,7 +205,8 @@ KeyWord read_key_or_mouse(bool extended, MouseEvent& mouse, ClickTarget target_o
             }
             console.pressed = false;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -191,11 +224,20 @@ KeyWord read_key_only(bool extended)
 
 } // namespace
 
-KeyWord read_key_word() { return read_key_only(false); }
+KeyWord read_key_word()
+{
+    return read_key_only(false);
+}
 
-KeyWord read_key_word_extended() { return read_key_only(true); }
+KeyWord read_key_word_extended()
+{
+    return read_key_only(true);
+}
 
-bool key_waiting() { return console.pending_scan >= 0 || console.platform->key_waiting(); }
+bool key_waiting()
+{
+    return console.pending_scan >= 0 || console.platform->key_waiting();
+}
 
 int read_char_or_mouse(MouseEvent& mouse, ClickTarget target_of)
 {
@@ -219,8 +261,14 @@ int read_char()
     }
 }
 
-void tone_on(int hz) { console.platform->tone_on(hz); }
-void tone_off() { console.platform->tone_off(); }
+void tone_on(int hz)
+{
+    console.platform->tone_on(hz);
+}
+void tone_off()
+{
+    console.platform->tone_off();
+}
 
 void wait_ms(int ms)
 {
@@ -262,7 +310,9 @@ void take_terminal()
     if (const char* reason = console.platform->take_terminal()) {
         char line[256];
         int n = std::snprintf(line, sizeof line, "%s\n", reason);
-        console.platform->write_stderr(line, n < 0 ? 0 : static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
+        console.platform->write_stderr(line, n < 0                                  ? 0
+                                             : static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n)
+                                                                                    : sizeof line - 1);
         exit_program(1);
     }
     console.taken = true;
@@ -275,7 +325,10 @@ void hand_back_terminal()
     console.platform->hand_back_terminal();
 }
 
-bool terminal_taken() { return console.taken; }
+bool terminal_taken()
+{
+    return console.taken;
+}
 
 void exit_program(int status)
 {
@@ -284,7 +337,10 @@ void exit_program(int status)
     std::abort(); // exit_process does not return
 }
 
-bool file_exists(const char* name) { return console.platform->file_exists(name); }
+bool file_exists(const char* name)
+{
+    return console.platform->file_exists(name);
+}
 
 void start_program(const char* path, char* const argv[])
 {

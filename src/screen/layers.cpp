@@ -35,7 +35,10 @@ void pop_layer()
     copy_screen_in(layers.slots[layers.depth]);
 }
 
-int16_t layer_depth() { return layers.depth; }
+int16_t layer_depth()
+{
+    return layers.depth;
+}
 
 void fatal_stop(const char* message)
 {

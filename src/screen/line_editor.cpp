@@ -2,19 +2,28 @@
 
 #include <cstring>
 
-#include "screen/console.h"
 #include "platform/keys.h"
+#include "screen/console.h"
 
 namespace {
 
 // Every cell is the editor's one target: a click anywhere ends the edit.
-int anywhere(int, int) { return 0; }
+int anywhere(int, int)
+{
+    return 0;
+}
 
-void error_tone() { click(2500, 3); }
+void error_tone()
+{
+    click(2500, 3);
+}
 
 } // namespace
 
-void goto_field(const Field& field) { set_cursor(field.x + 1, field.y + 1); }
+void goto_field(const Field& field)
+{
+    set_cursor(field.x + 1, field.y + 1);
+}
 
 // A text longer than its field, as a loaded one may be, is cut at its end.
 void show_in_field(const Field& field, const char* text)
@@ -50,8 +59,10 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
         }
         size_t length = std::strlen(buffer);
         switch (k) {
-        case key::esc: return menu_key::esc;
-        case key::enter: return menu_key::enter;
+        case key::esc:
+            return menu_key::esc;
+        case key::enter:
+            return menu_key::enter;
         case key::backspace:
         case key::left:
             if (length > 0) {
@@ -63,8 +74,11 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
             // deleted, as the PC launcher does.
             error_tone();
             continue;
-        case key::right: error_tone(); continue;
-        default: break;
+        case key::right:
+            error_tone();
+            continue;
+        default:
+            break;
         }
         auto c = static_cast<int8_t>(char_of(k));
         if (c >= 32 && c <= 122 && static_cast<int>(length) < limit - 1) {

@@ -9,7 +9,10 @@
 using Field = MenuItem;
 
 // A field at column x, row y (0-based), `width` cells wide.
-constexpr Field field_at(int16_t x, int16_t y, int16_t width) { return {0, x, y, width, 0, 0, 0, 0}; }
+constexpr Field field_at(int16_t x, int16_t y, int16_t width)
+{
+    return {0, x, y, width, 0, 0, 0, 0};
+}
 
 // Cursor (1-based) to the field's first cell.
 void goto_field(const Field& field);

@@ -22,7 +22,10 @@ void highlight()
     for (int i = 0; i < nav.item->width; ++i) put_attr(nav.item->x + i, nav.item->y, nav.attribute);
 }
 
-void unhighlight() { copy_row_in(nav.item->y, nav.saved_row); }
+void unhighlight()
+{
+    copy_row_in(nav.item->y, nav.saved_row);
+}
 
 // The item whose highlighted cells hold (x, y), or -1.
 int item_at(int x, int y)
@@ -81,10 +84,14 @@ int menu_target(int x, int y)
 int16_t mouse_key(const MouseEvent& m)
 {
     switch (m.action) {
-    case MouseAction::wheel_up: return menu_key::up;
-    case MouseAction::wheel_down: return menu_key::down;
-    case MouseAction::click: break;
-    default: return 0;
+    case MouseAction::wheel_up:
+        return menu_key::up;
+    case MouseAction::wheel_down:
+        return menu_key::down;
+    case MouseAction::click:
+        break;
+    default:
+        return 0;
     }
     int k = item_at(m.x, m.y);
     if (k >= 0) {
@@ -115,13 +122,16 @@ int16_t run_menu()
         const MenuItem& it = *nav.item;
         switch (c) {
         case menu_key::enter:
-        case menu_key::space: return finish(c, true, 2000);
-        case menu_key::esc: return finish(c, false, 3000);
+        case menu_key::space:
+            return finish(c, true, 2000);
+        case menu_key::esc:
+            return finish(c, false, 3000);
         case menu_key::f1:
         case menu_key::f2:
         case menu_key::f3:
         case menu_key::f10:
-        case menu_key::del: return finish(c, true, 50);
+        case menu_key::del:
+            return finish(c, true, 50);
         case menu_key::up:
             if (nav.index != 0) move_to(it.up == 0 ? static_cast<int16_t>(nav.index - 1) : it.up);
             break;
@@ -134,7 +144,8 @@ int16_t run_menu()
         case menu_key::right:
             if (it.right != -1) move_to(it.right);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }

@@ -207,5 +207,11 @@ static_assert(ids_match_index());
 
 } // namespace
 
-const uint8_t* window_desc(WindowId id) { return stored_windows[static_cast<size_t>(id)].desc; }
-const WindowPicture& window_picture(WindowId id) { return *stored_windows[static_cast<size_t>(id)].picture; }
+const uint8_t* window_desc(WindowId id)
+{
+    return stored_windows[static_cast<size_t>(id)].desc;
+}
+const WindowPicture& window_picture(WindowId id)
+{
+    return *stored_windows[static_cast<size_t>(id)].picture;
+}

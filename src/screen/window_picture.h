@@ -17,8 +17,8 @@ struct WindowPicture {
     int height;
     int x;
     int y;
-    const std::u8string_view* rows;   // height rows of width glyphs, UTF-8
-    const std::string_view* colours;  // per row: "0: 1B, 1-48: 70, 49: 1B"
+    const std::u8string_view* rows;  // height rows of width glyphs, UTF-8
+    const std::string_view* colours; // per row: "0: 1B, 1-48: 70, 49: 1B"
 };
 
 inline constexpr int max_window_cells = 80 * 25;
@@ -104,7 +104,10 @@ constexpr int same_run(const Cell* cells, int i, int n)
     return k - i;
 }
 
-constexpr bool string_char_ok(uint8_t c) { return c != 0x00 && c != 0xFF; }
+constexpr bool string_char_ok(uint8_t c)
+{
+    return c != 0x00 && c != 0xFF;
+}
 
 // Encodes the cells as runs for repeats of three or more, strings for four or
 // more cells of one colour, and pairs between them. The last cell never
@@ -146,8 +149,16 @@ constexpr size_t encode_picture(const WindowPicture& p, uint8_t* out)
     Cell cells[max_window_cells]{};
     picture_cells(p, cells);
     if (out) {
-        const uint8_t header[window_header_size] = {0xEA, 0x03, static_cast<uint8_t>(p.width), static_cast<uint8_t>(p.height),
-                                                    static_cast<uint8_t>(p.x), static_cast<uint8_t>(p.y), 0, 0, 0, 0};
+        const uint8_t header[window_header_size] = {0xEA,
+                                                    0x03,
+                                                    static_cast<uint8_t>(p.width),
+                                                    static_cast<uint8_t>(p.height),
+                                                    static_cast<uint8_t>(p.x),
+                                                    static_cast<uint8_t>(p.y),
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    0};
         for (int k = 0; k < window_header_size; ++k) out[k] = header[k];
         out += window_header_size;
     }
@@ -156,7 +167,10 @@ constexpr size_t encode_picture(const WindowPicture& p, uint8_t* out)
 
 } // namespace window_picture_detail
 
-constexpr size_t encoded_window_size(const WindowPicture& p) { return window_picture_detail::encode_picture(p, nullptr); }
+constexpr size_t encoded_window_size(const WindowPicture& p)
+{
+    return window_picture_detail::encode_picture(p, nullptr);
+}
 
 template <size_t N>
 constexpr std::array<uint8_t, N> encode_window(const WindowPicture& p)

@@ -4,7 +4,10 @@
 
 namespace {
 
-int signed_byte(uint8_t b) { return static_cast<int8_t>(b); }
+int signed_byte(uint8_t b)
+{
+    return static_cast<int8_t>(b);
+}
 
 // Where the next decoded cell goes, and how much of the window is left.
 struct Writer {

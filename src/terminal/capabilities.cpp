@@ -177,8 +177,9 @@ const char* read_terminal_entry(int fd, bool utf8, TerminalEntry& entry)
     Padding padding = padding_of(fd);
     TerminalStrings& s = entry.output;
     s = TerminalStrings{};
-    const char* names[] = {"sgr0", "bold", "blink", "rev",  "civis", "cnorm", "smacs", "rmacs", "clear", "cup", "cuf", "home", "cr",
-                           "cuf1", "cub1", "cub",  "cud1", "cud",   "cuu1",  "cuu",   "hpa",   "vpa",   "ech", "el",  "rep"};
+    const char* names[] = {"sgr0", "bold", "blink", "rev", "civis", "cnorm", "smacs", "rmacs", "clear",
+                           "cup",  "cuf",  "home",  "cr",  "cuf1",  "cub1",  "cub",   "cud1",  "cud",
+                           "cuu1", "cuu",  "hpa",   "vpa", "ech",   "el",    "rep"};
     CapString* targets[] = {&s.sgr0, &s.bold, &s.blink, &s.rev, &s.civis, &s.cnorm, &s.smacs, &s.rmacs, &s.clear,
                             &s.cup,  &s.cuf,  &s.home,  &s.cr,  &s.cuf1,  &s.cub1,  &s.cub,   &s.cud1,  &s.cud,
                             &s.cuu1, &s.cuu,  &s.hpa,   &s.vpa, &s.ech,   &s.el,    &s.rep};

@@ -3,8 +3,8 @@
 // terminal library; what it reads is handed on as plain strings.
 #pragma once
 
-#include "terminal/terminal_strings.h"
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_strings.h"
 
 struct TerminalEntry {
     TerminalStrings output; // what frames are drawn with
@@ -14,15 +14,15 @@ struct TerminalEntry {
     CapString rmcup;
     CapString smkx; // keys send their keypad sequences
     CapString rmkx;
-    CapString enacs; // makes the line-drawing set ready for use
-    CapString op;    // the terminal's own colours
-    CapString sc;    // saves the cursor's place
-    CapString rc;    // and goes back to it
+    CapString enacs;    // makes the line-drawing set ready for use
+    CapString op;       // the terminal's own colours
+    CapString sc;       // saves the cursor's place
+    CapString rc;       // and goes back to it
     CapString mouse_on; // the mouse reported, with the extended coordinates; empty: no mouse
     CapString mouse_off;
-    CapString underline_cursor; // the PC's cursor, a blinking underline; empty where it cannot be shaped
+    CapString underline_cursor;  // the PC's cursor, a blinking underline; empty where it cannot be shaped
     CapString cursor_shape_back; // the terminal's own shape
-    int height; // the entry's size, where the terminal tells none
+    int height;                  // the entry's size, where the terminal tells none
     int width;
 };
 

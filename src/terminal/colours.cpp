@@ -56,9 +56,12 @@ short terminal_background(ColourMode mode, Palette palette, int pc)
 short terminal_colour(ColourMode mode, int pc)
 {
     switch (mode) {
-    case ColourMode::palette256: return nearest_palette_entry(pc_rgb[pc & 15]);
-    case ColourMode::ansi16: return static_cast<short>(pc_to_ansi[pc & 7] + (pc & 8));
-    default: return pc_to_ansi[pc & 7];
+    case ColourMode::palette256:
+        return nearest_palette_entry(pc_rgb[pc & 15]);
+    case ColourMode::ansi16:
+        return static_cast<short>(pc_to_ansi[pc & 7] + (pc & 8));
+    default:
+        return pc_to_ansi[pc & 7];
     }
 }
 

@@ -15,7 +15,10 @@ struct Axis {
     const CapCost &count_cost, &back_cost, &absolute_cost;
 };
 
-Axis across(const TerminalStrings& s, const MoveCosts& c) { return {s.cuf1, s.cuf, s.cub1, s.cub, s.hpa, s.cr, c.cuf, c.cub, c.hpa}; }
+Axis across(const TerminalStrings& s, const MoveCosts& c)
+{
+    return {s.cuf1, s.cuf, s.cub1, s.cub, s.hpa, s.cr, c.cuf, c.cub, c.hpa};
+}
 
 Axis down(const TerminalStrings& s, const MoveCosts& c)
 {
@@ -45,13 +48,26 @@ void put_step(ByteSink& out, const TerminalStrings& s, const Step& st, const Axi
 {
     int k = to > from ? to - from : from - to;
     switch (st.kind) {
-    case Along::none: break;
-    case Along::one: put_times(out, s, a.one, k); break;
-    case Along::count: put_param(out, s, a.count, k); break;
-    case Along::back_one: put_times(out, s, a.back_one, k); break;
-    case Along::back_count: put_param(out, s, a.back_count, k); break;
-    case Along::absolute: put_param(out, s, a.absolute, to); break;
-    case Along::home_column: sink_put(out, s, a.to_start); break;
+    case Along::none:
+        break;
+    case Along::one:
+        put_times(out, s, a.one, k);
+        break;
+    case Along::count:
+        put_param(out, s, a.count, k);
+        break;
+    case Along::back_one:
+        put_times(out, s, a.back_one, k);
+        break;
+    case Along::back_count:
+        put_param(out, s, a.back_count, k);
+        break;
+    case Along::absolute:
+        put_param(out, s, a.absolute, to);
+        break;
+    case Along::home_column:
+        sink_put(out, s, a.to_start);
+        break;
     }
 }
 

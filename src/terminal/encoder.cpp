@@ -21,9 +21,15 @@ char ascii_glyph(const TerminalStrings& s, uint8_t ch, bool& acs)
 
 } // namespace
 
-bool is_blank(uint8_t ch) { return ch == 0x20 || ch == 0x00; }
+bool is_blank(uint8_t ch)
+{
+    return ch == 0x20 || ch == 0x00;
+}
 
-int blank_colour(const Pen& p) { return p.reverse ? (p.fg >= 0 ? p.fg : 1000) : (p.bg >= 0 ? p.bg : 1001); }
+int blank_colour(const Pen& p)
+{
+    return p.reverse ? (p.fg >= 0 ? p.fg : 1000) : (p.bg >= 0 ? p.bg : 1001);
+}
 
 Pen cell_pen(const Encoder& e, Cell c)
 {
@@ -46,7 +52,10 @@ bool look_alike(const Encoder& e, Cell a, Cell b)
     return a.ch == b.ch && e.attr_pen[a.attr] == e.attr_pen[b.attr];
 }
 
-bool blank_fits(const Encoder& e, const Pen& p, Cell c) { return is_blank(c.ch) && blank_colour(p) == e.attr_blank[c.attr]; }
+bool blank_fits(const Encoder& e, const Pen& p, Cell c)
+{
+    return is_blank(c.ch) && blank_colour(p) == e.attr_blank[c.attr];
+}
 
 bool erase_fits(const Encoder& e, const Pen& p, Cell c)
 {
@@ -86,7 +95,10 @@ bool wrap(const char* sentence, int width, int height, char* out, size_t size)
     return true;
 }
 
-void set_charset(Encoder& e, bool acs) { apply_charset(*e.strings, e.pen, acs, *e.out); }
+void set_charset(Encoder& e, bool acs)
+{
+    apply_charset(*e.strings, e.pen, acs, *e.out);
+}
 
 void put_glyph(Encoder& e, uint8_t ch)
 {
@@ -195,8 +207,11 @@ void carry_out(Encoder& e, const Cell* cells, const PlanStep* steps, int count, 
         int i = st.at;
         switch (st.op) {
         case Op::start:
-        case Op::skip: break;
-        case Op::move: place(e, i); break;
+        case Op::skip:
+            break;
+        case Op::move:
+            place(e, i);
+            break;
         case Op::print:
             switch_pen(e, st.pen);
             put_glyph(e, cells[i].ch);
@@ -249,8 +264,14 @@ void place_cursor(Encoder& e, const Cell* cells, int cursor_col, int cursor_row)
 
 } // namespace
 
-int term_row(const Encoder& e, int i) { return e.off_y + i / screen_cols; }
-int term_col(const Encoder& e, int i) { return e.off_x + i % screen_cols; }
+int term_row(const Encoder& e, int i)
+{
+    return e.off_y + i / screen_cols;
+}
+int term_col(const Encoder& e, int i)
+{
+    return e.off_x + i % screen_cols;
+}
 
 void size_notice(int width, int height, char* out, size_t size)
 {
@@ -288,7 +309,10 @@ void forget_terminal(Encoder& e)
     e.too_small = false;
 }
 
-void set_pen(Encoder& e, const Pen& want) { apply_pen(*e.strings, e.pen, e.pen_known, want, *e.out); }
+void set_pen(Encoder& e, const Pen& want)
+{
+    apply_pen(*e.strings, e.pen, e.pen_known, want, *e.out);
+}
 
 void move_to(Encoder& e, int row, int col)
 {

@@ -33,7 +33,7 @@ struct Encoder {
     CapCost ech_cost;
     Pen attr_pen[256];       // the pen of each PC attribute
     int16_t attr_blank[256]; // the colour a blank of each attribute shows
-    int off_x = 0; // where the 80x25 cells stand on a larger terminal
+    int off_x = 0;           // where the 80x25 cells stand on a larger terminal
     int off_y = 0;
     bool too_small = false; // the size notice is shown, for notice_width x notice_height
     int notice_width = 0;

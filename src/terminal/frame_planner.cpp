@@ -95,8 +95,8 @@ struct Plan {
     int16_t last_wrong_in[screen_cells + 1];
     uint8_t cell_pen[screen_cells];
     int16_t next_glyph[screen_cells + 1]; // the next cell that is not blank
-    int exact_cell; // the blank under the shown cursor, drawn only in its own pen; -1 none
-    PlanStep steps[plan_capacity]; // the cheapest plan found, in order
+    int exact_cell;                       // the blank under the shown cursor, drawn only in its own pen; -1 none
+    PlanStep steps[plan_capacity];        // the cheapest plan found, in order
 };
 
 Plan plan;
@@ -107,8 +107,14 @@ Plan plan;
 bool add_state(int i, int cursor, int pen, int cost, int previous, Op op, int from, int cells)
 {
     auto state = [&](int32_t next_here) {
-        return PlanState{static_cast<int16_t>(from), static_cast<int16_t>(cursor), static_cast<uint8_t>(pen), op,
-                         static_cast<int16_t>(cells), cost, previous, next_here};
+        return PlanState{static_cast<int16_t>(from),
+                         static_cast<int16_t>(cursor),
+                         static_cast<uint8_t>(pen),
+                         op,
+                         static_cast<int16_t>(cells),
+                         cost,
+                         previous,
+                         next_here};
     };
     int same_kind = 0;
     int32_t worst = no_state;
@@ -138,14 +144,18 @@ bool add_state(int i, int cursor, int pen, int cost, int previous, Op op, int fr
 int move_cost(const Encoder& e, int cur, int i)
 {
     if (cur == i) return 0;
-    if (cur == unknown_place) return plan_move(*e.strings, e.moves, unknown_place, unknown_place, term_row(e, i), term_col(e, i)).cost;
+    if (cur == unknown_place)
+        return plan_move(*e.strings, e.moves, unknown_place, unknown_place, term_row(e, i), term_col(e, i)).cost;
     return plan_move(*e.strings, e.moves, term_row(e, cur), term_col(e, cur), term_row(e, i), term_col(e, i)).cost;
 }
 
 // The cursor after cells up to `end` (exclusive) have been written: the
 // next cell, or unknown past the row (beyond the cells, or at the
 // terminal's edge waiting to wrap).
-int cursor_after(int end) { return end % screen_cols == 0 ? unknown_place : end; }
+int cursor_after(int end)
+{
+    return end % screen_cols == 0 ? unknown_place : end;
+}
 
 // The repeat's bytes after its character, for `times` more of it, into
 // `tail` (without padding); their length, or `unreachable` where the
@@ -269,7 +279,8 @@ void write_from(Encoder& e, const Cell* cells, int i, int32_t k)
     n = blank_pens(e, st.pen, i, cells, pens, true);
     for (int p = 0; p < n; ++p) {
         int base = st.cost + pen_cost(e, st.pen, pens[p]);
-        if (i + blanks == row_end && present(s.el)) add_state(row_end, i, pens[p], base + cap_length(s.el), k, Op::erase_line, i, blanks);
+        if (i + blanks == row_end && present(s.el))
+            add_state(row_end, i, pens[p], base + cap_length(s.el), k, Op::erase_line, i, blanks);
         if (!present(s.ech)) continue;
         int lengths[2] = {blanks, last_blank > i && last_blank - i != blanks ? last_blank - i : 0};
         for (int len : lengths)
@@ -285,7 +296,8 @@ int final_cost(Encoder& e, const Cell* cells, int cur, int cursor_col, int curso
     int target = cursor_index(cursor_col, cursor_row);
     if (!cursor_seen_on(cells[target])) {
         int to_row, to_col;
-        int row = cur == unknown_place ? unknown_place : term_row(e, cur), col = cur == unknown_place ? unknown_place : term_col(e, cur);
+        int row = cur == unknown_place ? unknown_place : term_row(e, cur),
+            col = cur == unknown_place ? unknown_place : term_col(e, cur);
         int park = park_move(*e.strings, e.moves, row, col, to_row, to_col).cost;
         return park + (e.cursor_shown == 0 ? 0 : cap_length(e.strings->civis));
     }
@@ -352,7 +364,8 @@ bool search(Encoder& e, const Cell* cells, int cursor_col, int cursor_row, bool 
     int start_pen = e.pen_known ? pen_id(e.pen) : 0;
     if (start_pen < 0) return false;
     int start_cur = e.row >= 0 && e.col >= 0 ? (e.row - e.off_y) * screen_cols + (e.col - e.off_x) : unknown_place;
-    if (start_cur < 0 || start_cur >= screen_cells || e.col - e.off_x < 0 || e.col - e.off_x >= screen_cols) start_cur = unknown_place;
+    if (start_cur < 0 || start_cur >= screen_cells || e.col - e.off_x < 0 || e.col - e.off_x >= screen_cols)
+        start_cur = unknown_place;
     if (!add_state(0, start_cur, start_pen, 0, no_state, Op::start, 0, 0)) return false;
     for (int i = 0; i < screen_cells; ++i) {
         if (plan.used >= plan_capacity - 256) return false;
@@ -371,7 +384,6 @@ bool search(Encoder& e, const Cell* cells, int cursor_col, int cursor_row, bool 
     }
     return best != no_state;
 }
-
 
 } // namespace
 
@@ -397,10 +409,22 @@ bool find_plan(Encoder& e, const Cell* cells, int cursor_col, int cursor_row, bo
     return true;
 }
 
-const Pen& planned_pen(int number) { return tables.pens[number]; }
+const Pen& planned_pen(int number)
+{
+    return tables.pens[number];
+}
 
-int own_pen_of(int cell) { return plan.cell_pen[cell]; }
+int own_pen_of(int cell)
+{
+    return plan.cell_pen[cell];
+}
 
-int cursor_index(int col, int row) { return (row - 1) * screen_cols + col - 1; }
+int cursor_index(int col, int row)
+{
+    return (row - 1) * screen_cols + col - 1;
+}
 
-bool cursor_seen_on(Cell under) { return foreground_of(under.attr) != background_of(under.attr); }
+bool cursor_seen_on(Cell under)
+{
+    return foreground_of(under.attr) != background_of(under.attr);
+}

@@ -29,7 +29,10 @@ const CommonKey common_keys[] = {
 };
 // clang-format on
 
-bool is_letter(uint8_t b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
+bool is_letter(uint8_t b)
+{
+    return (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+}
 
 // The length of the UTF-8 character that `lead` starts, 0 for a byte that
 // starts none.
@@ -104,7 +107,8 @@ const int key_capability_count = sizeof key_capabilities / sizeof key_capabiliti
 void add_key_sequence(KeyDecoder& d, const char* bytes, NamedKey key)
 {
     size_t length = bytes ? std::strlen(bytes) : 0;
-    if (length == 0 || length >= sizeof d.sequences[0].bytes || d.count >= static_cast<int>(sizeof d.sequences / sizeof d.sequences[0]))
+    if (length == 0 || length >= sizeof d.sequences[0].bytes ||
+        d.count >= static_cast<int>(sizeof d.sequences / sizeof d.sequences[0]))
         return;
     for (int i = 0; i < d.count; ++i)
         if (d.sequences[i].length == length && std::memcmp(d.sequences[i].bytes, bytes, length) == 0) return;
@@ -142,7 +146,8 @@ bool mouse_report(const KeyDecoder& d, const uint8_t* bytes, size_t n, bool fina
                 return true;
             }
         }
-        r = final || n >= 32 ? DecodeResult{Decoded::dropped, n < 32 ? n : 32, 0, {}} : DecodeResult{Decoded::need_more, 0, 0, {}};
+        r = final || n >= 32 ? DecodeResult{Decoded::dropped, n < 32 ? n : 32, 0, {}}
+                             : DecodeResult{Decoded::need_more, 0, 0, {}};
         return true;
     }
     if (bytes[2] == 'M' && (d.mouse || n >= 6)) {
@@ -192,9 +197,10 @@ bool mouse_on_screen(const MouseReport& r, int off_x, int off_y, MouseEvent& eve
                           : MouseEvent{MouseAction::release, -1, -1};
         return true;
     }
-    MouseAction action = r.button == 0 ? MouseAction::press : r.button == 64 ? MouseAction::wheel_up
-                                                            : r.button == 65 ? MouseAction::wheel_down
-                                                                             : MouseAction::other;
+    MouseAction action = r.button == 0    ? MouseAction::press
+                         : r.button == 64 ? MouseAction::wheel_up
+                         : r.button == 65 ? MouseAction::wheel_down
+                                          : MouseAction::other;
     if (action == MouseAction::other || !on_screen) return false;
     event = {action, static_cast<int16_t>(x), static_cast<int16_t>(y)};
     return true;

@@ -41,9 +41,12 @@ struct Formatter {
         while (*p) {
             if (*p++ != '%' || !*p) continue;
             char c = *p++;
-            if (c == '?') ++nesting;
-            else if (c == ';' && nesting-- == 0) return;
-            else if (c == 'e' && nesting == 0 && to_else) return;
+            if (c == '?')
+                ++nesting;
+            else if (c == ';' && nesting-- == 0)
+                return;
+            else if (c == 'e' && nesting == 0 && to_else)
+                return;
         }
     }
 

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <initializer_list>
 #include <fcntl.h>
+#include <initializer_list>
 #include <termios.h>
 #include <unistd.h>
 
@@ -138,7 +138,10 @@ void resumed(int)
     errno = saved_errno;
 }
 
-void resized(int) { resize_pending = 1; }
+void resized(int)
+{
+    resize_pending = 1;
+}
 
 // Every signal whose default action ends the process.
 // clang-format off
@@ -238,9 +241,10 @@ void prepare_bytes(const TerminalEntry& entry)
 
 void sleep_ms(int ms)
 {
-    struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
-    }
+    struct timespec left {
+        ms / 1000, (ms % 1000) * 1000000L
+    };
+    while (nanosleep(&left, &left) == -1 && errno == EINTR) {}
 }
 
 void write_all_to(int fd, const char* bytes, size_t length)
@@ -254,7 +258,10 @@ void write_all_to(int fd, const char* bytes, size_t length)
     }
 }
 
-void write_all(const char* bytes, size_t length) { write_all_to(STDOUT_FILENO, bytes, length); }
+void write_all(const char* bytes, size_t length)
+{
+    write_all_to(STDOUT_FILENO, bytes, length);
+}
 
 void take_session(const TerminalEntry& entry)
 {
@@ -287,7 +294,10 @@ void hand_back_session()
     session.taken = false;
 }
 
-bool session_taken() { return session.taken; }
+bool session_taken()
+{
+    return session.taken;
+}
 
 bool take_resize()
 {
@@ -303,4 +313,7 @@ bool take_redraw()
     return true;
 }
 
-void end_as_signal(int sig) { restore_and_end(sig); }
+void end_as_signal(int sig)
+{
+    restore_and_end(sig);
+}

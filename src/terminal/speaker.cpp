@@ -23,7 +23,10 @@ bool find_speaker(int fd)
     return tone_fd >= 0;
 }
 
-bool speaker_present() { return tone_fd >= 0; }
+bool speaker_present()
+{
+    return tone_fd >= 0;
+}
 
 void speaker_on(int hz)
 {

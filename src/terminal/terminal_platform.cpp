@@ -50,7 +50,10 @@ bool locale_is_utf8()
     return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-void drain_to_stdout(const char* bytes, size_t length, void*) { write_all(bytes, length); }
+void drain_to_stdout(const char* bytes, size_t length, void*)
+{
+    write_all(bytes, length);
+}
 
 void read_size()
 {
@@ -79,7 +82,9 @@ void draw_latest()
 // away ends the program as a hangup would.
 bool read_input(int timeout_ms)
 {
-    struct pollfd p {STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+        STDIN_FILENO, POLLIN, 0
+    };
     int ready = poll(&p, 1, timeout_ms);
     if (ready <= 0) return false;
     if (p.revents & (POLLERR | POLLNVAL)) end_as_signal(SIGHUP);
@@ -144,7 +149,9 @@ public:
     bool key_waiting() override
     {
         if (term.input_length > 0) return true;
-        struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        struct pollfd p {
+            STDIN_FILENO, POLLIN, 0
+        };
         return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     }
 
@@ -164,8 +171,7 @@ public:
 
     const char* take_terminal() override
     {
-        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-            return "battlebroker: standard input and output must be a terminal.";
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "battlebroker: standard input and output must be a terminal.";
         if (const char* reason = read_terminal_entry(STDOUT_FILENO, locale_is_utf8(), term.entry)) return reason;
         term.escape_delay_ms = escape_delay_from_environment();
         term.sink = ByteSink{};
@@ -239,4 +245,7 @@ TerminalPlatform platform;
 
 } // namespace
 
-Platform& terminal_platform() { return platform; }
+Platform& terminal_platform()
+{
+    return platform;
+}

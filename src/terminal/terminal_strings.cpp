@@ -80,12 +80,21 @@ CapCost cap_cost_of(const CapString& cap)
     return c;
 }
 
-bool present(const CapString& cap) { return cap.text[0] != '\0'; }
+bool present(const CapString& cap)
+{
+    return cap.text[0] != '\0';
+}
 
-int cap_length(const CapString& cap) { return present(cap) ? static_cast<int>(std::strlen(cap.text)) + cap.pad_bytes : unreachable; }
+int cap_length(const CapString& cap)
+{
+    return present(cap) ? static_cast<int>(std::strlen(cap.text)) + cap.pad_bytes : unreachable;
+}
 
 // The length of a string sent `times` times.
-int repeated_length(const CapString& cap, int times) { return present(cap) ? times * cap_length(cap) : unreachable; }
+int repeated_length(const CapString& cap, int times)
+{
+    return present(cap) ? times * cap_length(cap) : unreachable;
+}
 
 // The length of `cap` with its numbers, padding included; `unreachable`
 // when the terminal has no such string.
@@ -143,7 +152,6 @@ void apply_pen(const TerminalStrings& s, Pen& p, bool& known, const Pen& want, B
     if (bg) p.bg = want.bg;
 }
 
-
 void put_colours(ByteSink& out, const char* fg, const char* bg)
 {
     if (!fg || !bg) {
@@ -161,4 +169,3 @@ void put_colours(ByteSink& out, const char* fg, const char* bg)
     sink_put(out, ";", 1);
     sink_put(out, bg + 2);
 }
-

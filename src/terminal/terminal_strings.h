@@ -37,9 +37,9 @@ struct TerminalStrings {
     // The other cursor moves, the erases and the repeat, where the terminal
     // has them; the parameterised ones take a count, a row or a column.
     CapString home, cr, cuf1, cub1, cub, cud1, cud, cuu1, cuu, hpa, vpa;
-    CapString ech; // erases a count of cells from the cursor on
-    CapString el;  // erases to the end of the line
-    CapString rep; // a character, then a count of repeats: parameters character, count
+    CapString ech;                 // erases a count of cells from the cursor on
+    CapString el;                  // erases to the end of the line
+    CapString rep;                 // a character, then a count of repeats: parameters character, count
     char foreground[16][cap_size]; // the pen's colour strings by PC colour
     char background[16][cap_size];
     char acs_map[128]; // line-drawing characters by letter, 0 none
@@ -50,8 +50,8 @@ struct TerminalStrings {
     bool clears_in_pen;     // a clear fills the screen with the pen's background
     // Formats a parameterised string; returns its length or -1.
     int (*format)(const char* cap, const int* params, int count, char* out, size_t size);
-    char padding_byte;              // what padding is sent as
-    void (*wait)(int ms);       // waits for padding where there is no pad character
+    char padding_byte;    // what padding is sent as
+    void (*wait)(int ms); // waits for padding where there is no pad character
 };
 
 // Where the bytes go: a buffer that is handed to `drain` when it is full and

@@ -28,7 +28,10 @@ inline std::string read_path(const std::string& path)
     return s.str();
 }
 
-inline void write_path(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+inline void write_path(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // The text with every "\n" as CR LF, as the launcher writes its files.
 inline std::string crlf(const std::string& text)
@@ -49,12 +52,16 @@ inline std::string settings_lf(const std::string& tail = "numwads = 0\n\n")
 }
 
 // The launcher's path: BB_BINARY, or the one on PATH.
-inline std::string binary() { return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker"; }
+inline std::string binary()
+{
+    return std::getenv("BB_BINARY") ? std::getenv("BB_BINARY") : "battlebroker";
+}
 
 // The words that run a command as user `uid`, in group `gid` alone.
 inline std::string as_user(uid_t uid, gid_t gid)
 {
-    return "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(gid) + " --groups=" + std::to_string(gid) + " ";
+    return "setpriv --reuid=" + std::to_string(uid) + " --regid=" + std::to_string(gid) + " --groups=" + std::to_string(gid) +
+           " ";
 }
 
 // Whether this test may run the launcher as another user: it runs as root,

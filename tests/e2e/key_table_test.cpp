@@ -7,13 +7,16 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "e2e/e2e_directory.h"
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "e2e/e2e_directory.h"
 
 namespace {
 
-std::string tool() { return std::getenv("BB_KEY_ECHO") ? std::getenv("BB_KEY_ECHO") : "key_echo"; }
+std::string tool()
+{
+    return std::getenv("BB_KEY_ECHO") ? std::getenv("BB_KEY_ECHO") : "key_echo";
+}
 
 // The sequence a terminal of type `term` sends for capability `cap`.
 std::string capability(const std::string& term, const std::string& cap)
@@ -29,12 +32,40 @@ struct KeyCase {
 };
 
 const KeyCase keys[] = {
-    {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"kpp", 0x4900}, {"knp", 0x5100},
-    {"khome", 0x4700}, {"kend", 0x4F00},  {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kf1", 0x3B00}, {"kf2", 0x3C00},
-    {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},   {"kf6", 0x4000},   {"kf7", 0x4100}, {"kf8", 0x4200},
-    {"kf9", 0x4300},   {"kf10", 0x4400},  {"kent", 0x1C0D},  {"kbs", 0x0E08},   {"raw:\r", 0x1C0D}, {"raw:\n", 0x1C0D},
-    {"raw:\x7f", 0x0E08}, {"raw:\x08", 0x0E08}, {"raw:\t", 0x0F09}, {"raw:\x1b", 0x011B}, {"raw:D", 0x2044},
-    {"raw:\x04", 0x2004}, {"raw:\x1b" "d", 0x2000}, {"raw:\xc3\xa9", 0x0082},
+    {"kcuu1", 0x4800},
+    {"kcud1", 0x5000},
+    {"kcub1", 0x4B00},
+    {"kcuf1", 0x4D00},
+    {"kpp", 0x4900},
+    {"knp", 0x5100},
+    {"khome", 0x4700},
+    {"kend", 0x4F00},
+    {"kich1", 0x5200},
+    {"kdch1", 0x5300},
+    {"kf1", 0x3B00},
+    {"kf2", 0x3C00},
+    {"kf3", 0x3D00},
+    {"kf4", 0x3E00},
+    {"kf5", 0x3F00},
+    {"kf6", 0x4000},
+    {"kf7", 0x4100},
+    {"kf8", 0x4200},
+    {"kf9", 0x4300},
+    {"kf10", 0x4400},
+    {"kent", 0x1C0D},
+    {"kbs", 0x0E08},
+    {"raw:\r", 0x1C0D},
+    {"raw:\n", 0x1C0D},
+    {"raw:\x7f", 0x0E08},
+    {"raw:\x08", 0x0E08},
+    {"raw:\t", 0x0F09},
+    {"raw:\x1b", 0x011B},
+    {"raw:D", 0x2044},
+    {"raw:\x04", 0x2004},
+    {"raw:\x1b"
+     "d",
+     0x2000},
+    {"raw:\xc3\xa9", 0x0082},
 };
 
 class KeyTable : public InE2eDirectory, public ::testing::WithParamInterface<std::string> {

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "e2e/pty.h"
 #include "e2e/e2e_directory.h"
+#include "e2e/pty.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -31,8 +31,9 @@ class Mouse : public InE2eDirectory {
 protected:
     std::unique_ptr<PtyProgram> start()
     {
-        auto p = std::make_unique<PtyProgram>(std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "'"},
-                                              std::vector<std::string>{"TERM=xterm-256color", "LC_ALL=C.UTF-8", "STY="});
+        auto p =
+            std::make_unique<PtyProgram>(std::vector<std::string>{"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "'"},
+                                         std::vector<std::string>{"TERM=xterm-256color", "LC_ALL=C.UTF-8", "STY="});
         seen = p->read_for(600);
         return p;
     }
@@ -66,8 +67,14 @@ TEST_F(Mouse, AClickOnGoStartsTheDriverWithTheMouseModeOff)
 
 // A press of the left button and its release, as xterm reports them in mode
 // 1006, at a cell, 0-based.
-std::string press(int x, int y) { return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + "M"; }
-std::string release(int x, int y) { return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + "m"; }
+std::string press(int x, int y)
+{
+    return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + "M";
+}
+std::string release(int x, int y)
+{
+    return "\033[<0;" + std::to_string(x + 1) + ";" + std::to_string(y + 1) + "m";
+}
 
 // A click acts on its release, as buttons do everywhere: a press alone on
 // F10=Go! starts nothing, its release starts the driver, and no report of

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -56,7 +56,10 @@ void PtyProgram::write_without_waiting(const std::string& bytes)
     fcntl(master_, F_SETFL, flags);
 }
 
-int PtyProgram::wait_without_reading(int ms) { return wait_until_ended(ms, false); }
+int PtyProgram::wait_without_reading(int ms)
+{
+    return wait_until_ended(ms, false);
+}
 
 std::string PtyProgram::read_for(int ms)
 {
@@ -65,7 +68,9 @@ std::string PtyProgram::read_for(int ms)
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
-        struct pollfd p {master_, POLLIN, 0};
+        struct pollfd p {
+            master_, POLLIN, 0
+        };
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
         char buf[4096];
         ssize_t n = ::read(master_, buf, sizeof buf);
@@ -83,7 +88,10 @@ std::string PtyProgram::read_until(const std::string& needle, int ms)
     return out;
 }
 
-int PtyProgram::wait(int ms) { return wait_until_ended(ms, true); }
+int PtyProgram::wait(int ms)
+{
+    return wait_until_ended(ms, true);
+}
 
 // Both sides of a pseudo-terminal share one set of modes.
 struct termios PtyProgram::modes() const

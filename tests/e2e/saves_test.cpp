@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "e2e/e2e_directory.h"
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "e2e/e2e_directory.h"
 
 namespace {
 
@@ -30,30 +30,32 @@ constexpr uid_t other_uid = 47001;
 constexpr gid_t shared_gid = 47100;
 
 struct Expect {
-    std::string file;          // the file whose bytes are checked, relative to the directory; "" none
-    std::string bytes;         // what it holds afterwards
-    uid_t uid;                 // its owner and group afterwards
+    std::string file;  // the file whose bytes are checked, relative to the directory; "" none
+    std::string bytes; // what it holds afterwards
+    uid_t uid;         // its owner and group afterwards
     gid_t gid;
     mode_t mode;
     nlink_t links;
-    std::string shown;         // text the user saw
-    int status;                // how the launcher ended
-    std::string link;          // "": CM.CFG is no link afterwards; else where it still points
+    std::string shown;                               // text the user saw
+    int status;                                      // how the launcher ended
+    std::string link;                                // "": CM.CFG is no link afterwards; else where it still points
     fs::file_type cfg_type = fs::file_type::regular; // what CM.CFG is afterwards, itself
 };
 
 struct SaveCase {
     const char* name;
     std::function<void(const std::string& dir)> lay_out; // as root
-    std::string keys;          // typed after the main window is up
+    std::string keys;                                    // typed after the main window is up
     bool as_other_user;
-    std::string shell_before;  // run before the launcher in the same shell
+    std::string shell_before; // run before the launcher in the same shell
     Expect expect;
-    bool access_list = false;  // the file's access list is checked too
+    bool access_list = false; // the file's access list is checked too
 };
 
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Saves : public ::testing::TestWithParam<SaveCase> {
 protected:
@@ -78,8 +80,9 @@ TEST_P(Saves, KeepTheFileWhatItWas)
     c.lay_out(dir);
     std::string acl_before = c.access_list ? run_and_read({"getfacl", "-c", dir + "/CM.CFG"}) : "";
     std::string run = c.as_other_user ? as_user(other_uid, shared_gid) : "";
-    PtyProgram program({"/bin/bash", "-c", "cd '" + dir + "' && " + c.shell_before + run + "'" + binary() + "'; echo \"EXIT $?\""},
-                       {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    PtyProgram program(
+        {"/bin/bash", "-c", "cd '" + dir + "' && " + c.shell_before + run + "'" + binary() + "'; echo \"EXIT $?\""},
+        {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
     std::string seen = program.read_for(700);
     EXPECT_THAT(seen, HasSubstr("Battlebroker! v1.4")) << "the launcher started at once: " << seen.substr(0, 200);
     program.write(c.keys);
@@ -149,7 +152,9 @@ const SaveCase save_cases[] = {
          chmod((d + "/dotfiles/battlebroker.cfg").c_str(), 0640);
          fs::create_symlink("dotfiles/battlebroker.cfg", d + "/CM.CFG");
      },
-     esc, false, "",
+     esc,
+     false,
+     "",
      {"dotfiles/battlebroker.cfg", crlf(settings_lf("numwads = 1\nA.WAD\n\n")), 0, 0, 0640, 1, "EXIT 0", 0,
       "dotfiles/battlebroker.cfg"}},
     {"another_owner_saved_by_root",
@@ -157,26 +162,39 @@ const SaveCase save_cases[] = {
          write_path(d + "/CM.CFG", settings_lf());
          own(d + "/CM.CFG", 1000, shared_gid, 0640);
      },
-     esc, false, "", {"CM.CFG", saved, 1000, shared_gid, 0640, 1, "EXIT 0", 0, ""}},
+     esc,
+     false,
+     "",
+     {"CM.CFG", saved, 1000, shared_gid, 0640, 1, "EXIT 0", 0, ""}},
     {"another_users_save_in_a_shared_directory",
      [](const std::string& d) {
          own(d, 0, 0, 0777);
          write_path(d + "/CM.CFG", settings_lf());
          own(d + "/CM.CFG", 1000, shared_gid, 0664);
      },
-     esc, true, "", {"CM.CFG", saved, 1000, shared_gid, 0664, 1, "EXIT 0", 0, ""}},
+     esc,
+     true,
+     "",
+     {"CM.CFG", saved, 1000, shared_gid, 0664, 1, "EXIT 0", 0, ""}},
     {"access_list",
      [](const std::string& d) {
          write_path(d + "/CM.CFG", settings_lf());
          EXPECT_EQ(std::system(("setfacl -m u:1000:rw,g:" + std::to_string(shared_gid) + ":r '" + d + "/CM.CFG'").c_str()), 0);
      },
-     esc, false, "", {"CM.CFG", saved, 0, 0, 0664, 1, "EXIT 0", 0, ""}, true},
+     esc,
+     false,
+     "",
+     {"CM.CFG", saved, 0, 0, 0664, 1, "EXIT 0", 0, ""},
+     true},
     {"hard_link",
      [](const std::string& d) {
          write_path(d + "/CM.CFG", settings_lf());
          fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
      },
-     esc, false, "", {"settings.backup", saved, 0, 0, 0644, 2, "EXIT 0", 0, ""}},
+     esc,
+     false,
+     "",
+     {"settings.backup", saved, 0, 0, 0644, 2, "EXIT 0", 0, ""}},
     // Set-id and sticky bits are never carried onto a saved file, neither
     // by a new file in the old one's place nor by a rewrite in place.
     {"set_id_bits_replaced",
@@ -184,14 +202,20 @@ const SaveCase save_cases[] = {
          write_path(d + "/CM.CFG", settings_lf());
          own(d + "/CM.CFG", 0, 0, 07755);
      },
-     esc, false, "", {"CM.CFG", saved, 0, 0, 0755, 1, "EXIT 0", 0, ""}},
+     esc,
+     false,
+     "",
+     {"CM.CFG", saved, 0, 0, 0755, 1, "EXIT 0", 0, ""}},
     {"set_id_bits_rewritten_in_place",
      [](const std::string& d) {
          write_path(d + "/CM.CFG", settings_lf());
          own(d + "/CM.CFG", 0, 0, 06775);
          fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
      },
-     esc, false, "", {"settings.backup", saved, 0, 0, 0775, 2, "EXIT 0", 0, ""}},
+     esc,
+     false,
+     "",
+     {"settings.backup", saved, 0, 0, 0775, 2, "EXIT 0", 0, ""}},
     {"writable_files_in_a_read_only_directory",
      [](const std::string& d) {
          write_path(d + "/CM.CFG", settings_lf());
@@ -202,13 +226,19 @@ const SaveCase save_cases[] = {
          own(d + "/linkdrv.exe", 0, 0, 0755);
          own(d, 0, 0, 0755);
      },
-     "\x1b[21~", true, "", {"CM.CFG", saved, other_uid, shared_gid, 0644, 1, "DRIVER STARTED WITH @bb$$$.tmp", 0, ""}},
+     "\x1b[21~",
+     true,
+     "",
+     {"CM.CFG", saved, other_uid, shared_gid, 0644, 1, "DRIVER STARTED WITH @bb$$$.tmp", 0, ""}},
     {"full_disk_during_the_rewrite_in_place",
      [](const std::string& d) {
          write_path(d + "/CM.CFG", settings_near_1k());
          fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
      },
-     esc, false, "trap '' XFSZ; ulimit -f 1; ", {"CM.CFG", settings_near_1k(), 0, 0, 0644, 2, cannot_save, 1, ""}},
+     esc,
+     false,
+     "trap '' XFSZ; ulimit -f 1; ",
+     {"CM.CFG", settings_near_1k(), 0, 0, 0644, 2, cannot_save, 1, ""}},
     // A path longer than any fixed buffer: the new file is still removed
     // when the full disk's signal ends the launcher.
     {"full_disk_under_a_long_path",
@@ -217,20 +247,35 @@ const SaveCase save_cases[] = {
          write_path(d + "/" + long_path, settings_near_1k());
          fs::create_symlink(long_path, d + "/CM.CFG");
      },
-     esc, false, "ulimit -f 1; ", {long_path, settings_near_1k(), 0, 0, 0644, 1, "EXIT 153", 153, long_path}},
-    {"fifo", [](const std::string& d) { EXPECT_EQ(mkfifo((d + "/CM.CFG").c_str(), 0644), 0); }, esc, false, "",
+     esc,
+     false,
+     "ulimit -f 1; ",
+     {long_path, settings_near_1k(), 0, 0, 0644, 1, "EXIT 153", 153, long_path}},
+    {"fifo",
+     [](const std::string& d) { EXPECT_EQ(mkfifo((d + "/CM.CFG").c_str(), 0644), 0); },
+     esc,
+     false,
+     "",
      {"", "", 0, 0, 0, 0, cannot_save, 1, "", fs::file_type::fifo}},
-    {"link_to_dev_zero", [](const std::string& d) { fs::create_symlink("/dev/zero", d + "/CM.CFG"); }, esc, false, "",
+    {"link_to_dev_zero",
+     [](const std::string& d) { fs::create_symlink("/dev/zero", d + "/CM.CFG"); },
+     esc,
+     false,
+     "",
      {"", "", 0, 0, 0, 0, cannot_save, 1, "/dev/zero"}},
     {"phone_book_fifo",
      [](const std::string& d) {
          EXPECT_EQ(mkfifo((d + "/MODEM.NUM").c_str(), 0644), 0);
          write_path(d + "/CM.CFG", settings_lf());
      },
-     "\x1bOQx" + esc, false, "", {"CM.CFG", saved, 0, 0, 0644, 1, "There's", 0, ""}},
+     "\x1bOQx" + esc,
+     false,
+     "",
+     {"CM.CFG", saved, 0, 0, 0644, 1, "There's", 0, ""}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Setups, Saves, ::testing::ValuesIn(save_cases), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Setups, Saves, ::testing::ValuesIn(save_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -246,10 +291,13 @@ struct SyncCase {
     std::function<void(const std::string& dir)> lay_out;
     std::vector<std::string> keys; // written one after another
     const char* file;              // the file saved
-    bool in_place;    // rewritten in place, else replaced
+    bool in_place;                 // rewritten in place, else replaced
 };
 
-void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SyncCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Syncs : public InE2eDirectory, public ::testing::WithParamInterface<SyncCase> {};
 
@@ -274,7 +322,10 @@ int find_call(const std::vector<std::string>& lines, int from, const std::string
     return -1;
 }
 
-std::string fd_opened(const std::string& line) { return line.substr(line.rfind("= ") + 2); }
+std::string fd_opened(const std::string& line)
+{
+    return line.substr(line.rfind("= ") + 2);
+}
 
 // The openat of `name` (its quoted start) whose file descriptor is then
 // written with pwrite64 before it is closed: the save, not a read.
@@ -295,8 +346,10 @@ TEST_P(Syncs, BeforeTheNewContentIsInPlace)
     if (std::system("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace is missing, or may not trace here";
     c.lay_out(dir);
     PtyProgram program({"/bin/sh", "-c",
-                        "cd '" + dir + "' && exec strace -f -o trace.txt -e "
-                        "trace=openat,pwrite64,write,ftruncate,fsync,fdatasync,close,rename,renameat,renameat2 '" + binary() + "'"},
+                        "cd '" + dir +
+                            "' && exec strace -f -o trace.txt -e "
+                            "trace=openat,pwrite64,write,ftruncate,fsync,fdatasync,close,rename,renameat,renameat2 '" +
+                            binary() + "'"},
                        {"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
     ASSERT_THAT(program.read_until("Battlebroker! v1.4", 3000), HasSubstr("Battlebroker! v1.4"));
     for (const std::string& k : c.keys) {
@@ -307,7 +360,8 @@ TEST_P(Syncs, BeforeTheNewContentIsInPlace)
     std::vector<std::string> t = trace_lines(read("trace.txt"));
     std::string name = std::string("\"") + c.file + (c.in_place ? "\"" : ".");
     int open = opened_for_the_save(t, name);
-    ASSERT_GE(open, 0) << (c.in_place ? "the file opened and written over: " : "a new file made beside it and written: ") << c.file;
+    ASSERT_GE(open, 0) << (c.in_place ? "the file opened and written over: " : "a new file made beside it and written: ")
+                       << c.file;
     std::string fd = fd_opened(t[open]);
     int written = find_call(t, open, "pwrite64(" + fd + ",", "");
     int sync = find_call(t, written, "fsync(" + fd + ")", "");
@@ -324,25 +378,33 @@ TEST_P(Syncs, BeforeTheNewContentIsInPlace)
     EXPECT_GT(find_call(t, directory, "fsync(" + fd_opened(t[directory]) + ")", ""), directory) << "and synced";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, Syncs,
-    ::testing::Values(
-        SyncCase{"settings_replaced", [](const std::string& d) { write_path(d + "/CM.CFG", settings_lf()); }, {esc}, "CM.CFG",
-                 false},
-        SyncCase{"settings_rewritten_in_place",
-                 [](const std::string& d) {
-                     write_path(d + "/CM.CFG", settings_lf());
-                     fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
-                 },
-                 {esc}, "CM.CFG", true},
-        SyncCase{"phone_book_replaced", [](const std::string& d) { write_path(d + "/MODEM.NUM", "Amy\n1\n\n"); },
-                 {"\x1bOQ", "\x1bOP", "\rZed\r\x1b[C\r7\r", "\x1b[21~", esc, esc}, "MODEM.NUM", false},
-        SyncCase{"response_file",
-                 [](const std::string& d) {
-                     write_path(d + "/linkdrv.exe", "#!/bin/sh\n");
-                     fs::permissions(d + "/linkdrv.exe", fs::perms::owner_all);
-                 },
-                 {"\x1b[21~"}, "bb$$$.tmp", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, Syncs,
+                         ::testing::Values(SyncCase{"settings_replaced",
+                                                    [](const std::string& d) { write_path(d + "/CM.CFG", settings_lf()); },
+                                                    {esc},
+                                                    "CM.CFG",
+                                                    false},
+                                           SyncCase{"settings_rewritten_in_place",
+                                                    [](const std::string& d) {
+                                                        write_path(d + "/CM.CFG", settings_lf());
+                                                        fs::create_hard_link(d + "/CM.CFG", d + "/settings.backup");
+                                                    },
+                                                    {esc},
+                                                    "CM.CFG",
+                                                    true},
+                                           SyncCase{"phone_book_replaced",
+                                                    [](const std::string& d) { write_path(d + "/MODEM.NUM", "Amy\n1\n\n"); },
+                                                    {"\x1bOQ", "\x1bOP", "\rZed\r\x1b[C\r7\r", "\x1b[21~", esc, esc},
+                                                    "MODEM.NUM",
+                                                    false},
+                                           SyncCase{"response_file",
+                                                    [](const std::string& d) {
+                                                        write_path(d + "/linkdrv.exe", "#!/bin/sh\n");
+                                                        fs::permissions(d + "/linkdrv.exe", fs::perms::owner_all);
+                                                    },
+                                                    {"\x1b[21~"},
+                                                    "bb$$$.tmp",
+                                                    false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

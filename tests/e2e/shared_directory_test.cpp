@@ -59,7 +59,10 @@ std::map<std::string, std::string> tree(const std::string& root)
     return found;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 struct Layout {
     std::string home; // the player's
@@ -88,16 +91,19 @@ struct SharedCase {
     const char* name;
     bool sticky; // a sticky directory for all (1777), else a group's (2775)
     std::function<void(const Layout&)> lay_out;
-    std::vector<Step> steps; // the launcher has ended after them
+    std::vector<Step> steps;        // the launcher has ended after them
     std::vector<std::string> shown; // on the player's terminal afterwards
     int status;
     After after;
     std::string driver_saw = ""; // the response file's owner and mode, as the driver read it; "" none started
     std::map<std::string, std::string> home_changes = {}; // files of the player's meant to change
-    bool as_root = false; // the launcher is run by root, who may write any file
+    bool as_root = false;                                 // the launcher is run by root, who may write any file
 };
 
-void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SharedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::string bashrc = "echo the player's own shell\n";
 const std::string profile = "PATH=$HOME/bin:$PATH\n";
@@ -169,7 +175,8 @@ TEST_P(SharedDirectory, IsNoWayIntoThePlayersAccount)
         EXPECT_FALSE(contains(seen, "DRIVER READ")) << "nothing may be started; saw:\n" << seen;
     else
         EXPECT_TRUE(contains(seen, "DRIVER READ " + c.driver_saw))
-            << "the driver must read a response file of the player's (owner and mode " << c.driver_saw << "); saw:\n" << seen;
+            << "the driver must read a response file of the player's (owner and mode " << c.driver_saw << "); saw:\n"
+            << seen;
 
     EXPECT_EQ(tree(at.home), home) << "the player's home: no file of it may change, none be made, but as listed";
     std::string path = at.game + "/" + c.after.name;
@@ -196,58 +203,99 @@ const std::string default_response = "-nomonsters\r\n-deathmatch\r\n-class 0\r\n
 const Step add_bob = {"F1 Enter Bob Enter Right Enter 2 Enter F10"};
 
 const SharedCase shared_cases[] = {
-    {"sticky_attackers_link_to_a_file_of_the_players", true,
-     [](const Layout& at) { link_as(attacker, "../home/.bashrc", at.game + "/CM.CFG"); }, {{"Escape"}}, {cannot_save}, 1,
+    {"sticky_attackers_link_to_a_file_of_the_players",
+     true,
+     [](const Layout& at) { link_as(attacker, "../home/.bashrc", at.game + "/CM.CFG"); },
+     {{"Escape"}},
+     {cannot_save},
+     1,
      {"CM.CFG", "../home/.bashrc", "", attacker}},
-    {"sticky_attackers_dangling_link", true,
-     [](const Layout& at) { link_as(attacker, "../home/.bash_aliases", at.game + "/CM.CFG"); }, {{"Escape"}}, {cannot_save}, 1,
+    {"sticky_attackers_dangling_link",
+     true,
+     [](const Layout& at) { link_as(attacker, "../home/.bash_aliases", at.game + "/CM.CFG"); },
+     {{"Escape"}},
+     {cannot_save},
+     1,
      {"CM.CFG", "../home/.bash_aliases", "", attacker}},
-    {"sticky_attackers_own_settings_swapped_for_a_link_after_the_start", true,
+    {"sticky_attackers_own_settings_swapped_for_a_link_after_the_start",
+     true,
      [](const Layout& at) {
          write_path(at.game + "/CM.CFG", settings_lf());
          own(at.game + "/CM.CFG", attacker, shared_gid, 0666);
      },
-     {{"", "", "ln -sf ../home/.bashrc CM.CFG"}, {"Escape"}}, {cannot_save}, 1, {"CM.CFG", "../home/.bashrc", "", attacker}},
-    {"group_member_swaps_the_players_settings_for_a_link", false,
+     {{"", "", "ln -sf ../home/.bashrc CM.CFG"}, {"Escape"}},
+     {cannot_save},
+     1,
+     {"CM.CFG", "../home/.bashrc", "", attacker}},
+    {"group_member_swaps_the_players_settings_for_a_link",
+     false,
      [](const Layout& at) {
          write_path(at.game + "/CM.CFG", settings_lf());
          own(at.game + "/CM.CFG", player, shared_gid, 0664);
      },
-     {{"", "", "ln -sf ../home/.bashrc CM.CFG"}, {"Escape"}}, {}, 0, {"CM.CFG", "", defaults_saved}},
-    {"group_attackers_phone_book_link_and_an_added_entry", false,
+     {{"", "", "ln -sf ../home/.bashrc CM.CFG"}, {"Escape"}},
+     {},
+     0,
+     {"CM.CFG", "", defaults_saved}},
+    {"group_attackers_phone_book_link_and_an_added_entry",
+     false,
      [](const Layout& at) {
          write_path(at.game + "/MODEM.NUM", "Amy\r\n1\r\n\r\n");
          own(at.game + "/MODEM.NUM", attacker, shared_gid, 0664);
      },
-     {{"F2", "Amy", "ln -sf ../home/.profile MODEM.NUM"}, {add_bob.keys, "Bob"}, {"Escape Escape"}}, {}, 0,
+     {{"F2", "Amy", "ln -sf ../home/.profile MODEM.NUM"}, {add_bob.keys, "Bob"}, {"Escape Escape"}},
+     {},
+     0,
      {"MODEM.NUM", "", "Amy\r\n1\r\n\r\nBob\r\n2\r\n\r\n"}},
-    {"sticky_attackers_phone_book_link_and_an_added_entry", true,
+    {"sticky_attackers_phone_book_link_and_an_added_entry",
+     true,
      [](const Layout& at) {
          write_path(at.game + "/MODEM.NUM", "Amy\r\n1\r\n\r\n");
          own(at.game + "/MODEM.NUM", attacker, shared_gid, 0666);
      },
-     {{"F2", "Amy", "ln -sf ../home/.profile MODEM.NUM"}, {add_bob.keys, "Error creating MODEM.NUM file!"}, {"x Escape Escape Escape"}},
-     {}, 0, {"MODEM.NUM", "../home/.profile", "", attacker}},
-    {"group_attackers_set_id_response_file", false,
+     {{"F2", "Amy", "ln -sf ../home/.profile MODEM.NUM"},
+      {add_bob.keys, "Error creating MODEM.NUM file!"},
+      {"x Escape Escape Escape"}},
+     {},
+     0,
+     {"MODEM.NUM", "../home/.profile", "", attacker}},
+    {"group_attackers_set_id_response_file",
+     false,
      [](const Layout& at) {
          write_path(at.game + "/bb$$$.tmp", "-evil\r\n");
          own(at.game + "/bb$$$.tmp", attacker, shared_gid, 06777);
      },
-     {{"F10"}}, {}, 0, {"bb$$$.tmp", "", default_response}, "47001 644"},
-    {"sticky_attackers_response_file", true,
+     {{"F10"}},
+     {},
+     0,
+     {"bb$$$.tmp", "", default_response},
+     "47001 644"},
+    {"sticky_attackers_response_file",
+     true,
      [](const Layout& at) {
          write_path(at.game + "/bb$$$.tmp", "-evil\r\n");
          own(at.game + "/bb$$$.tmp", attacker, shared_gid, 0666);
      },
-     {{"F10"}}, {"Can't write to bb$$$.tmp response file!"}, 1, {"bb$$$.tmp", "", "-evil\r\n", attacker, 0666}},
+     {{"F10"}},
+     {"Can't write to bb$$$.tmp response file!"},
+     1,
+     {"bb$$$.tmp", "", "-evil\r\n", attacker, 0666}},
     // Root follows no other user's link either, though any file would be
     // root's to write: the link is replaced.
-    {"sticky_attackers_link_saved_by_root", true,
-     [](const Layout& at) { link_as(attacker, "../home/.bashrc", at.game + "/CM.CFG"); }, {{"Escape"}}, {}, 0,
-     {"CM.CFG", "", defaults_saved, 0}, "", {}, true},
+    {"sticky_attackers_link_saved_by_root",
+     true,
+     [](const Layout& at) { link_as(attacker, "../home/.bashrc", at.game + "/CM.CFG"); },
+     {{"Escape"}},
+     {},
+     0,
+     {"CM.CFG", "", defaults_saved, 0},
+     "",
+     {},
+     true},
     // The player's own chain of links, with relative hops, from the shared
     // directory into the player's home, keeps working.
-    {"sticky_players_own_link_chain", true,
+    {"sticky_players_own_link_chain",
+     true,
      [](const Layout& at) {
          fs::create_directories(at.home + "/real");
          fs::create_directories(at.home + "/links");
@@ -258,7 +306,12 @@ const SharedCase shared_cases[] = {
          link_as(player, "../real/./bb.cfg", at.home + "/links/settings");
          link_as(player, "../home/links/settings", at.game + "/CM.CFG");
      },
-     {{"Escape"}}, {}, 0, {"CM.CFG", "../home/links/settings", "", player}, "", {{"real/bb.cfg", crlf(settings_lf("numwads = 1\nA.WAD\n\n"))}}},
+     {{"Escape"}},
+     {},
+     0,
+     {"CM.CFG", "../home/links/settings", "", player},
+     "",
+     {{"real/bb.cfg", crlf(settings_lf("numwads = 1\nA.WAD\n\n"))}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedDirectory, ::testing::ValuesIn(shared_cases),

@@ -8,9 +8,9 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "e2e/e2e_directory.h"
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "e2e/e2e_directory.h"
 
 namespace {
 
@@ -35,7 +35,10 @@ struct SignalCase {
     int expected_status;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.state.name << " signal " << c.sig; }
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.state.name << " signal " << c.sig;
+}
 
 class Signals : public InE2eDirectory, public ::testing::WithParamInterface<SignalCase> {
 protected:
@@ -45,10 +48,12 @@ protected:
         write("session.sh", "ulimit -c 0\n"
                             "printf 'shell text before\\n'\n"
                             "stty -g > stty.before\n"
-                            "'" + binary() + "'; s=$?\n"
-                            "stty -g > stty.after\n"
-                            "echo \"EXIT $s\"\n"
-                            "exec sleep 60\n");
+                            "'" +
+                                binary() +
+                                "'; s=$?\n"
+                                "stty -g > stty.after\n"
+                                "echo \"EXIT $s\"\n"
+                                "exec sleep 60\n");
     }
 };
 
@@ -114,13 +119,15 @@ TEST_F(Signals, StoppedTheTerminalIsTheUsersAndResumedTheScreenComesBack)
     EXPECT_EQ(tmux.format("#{cursor_flag}"), "1") << "the cursor is shown";
     EXPECT_EQ(tmux.format("#{keypad_cursor_flag}"), "0") << "keypad mode is off";
     tmux.send_text("fg; echo EXIT $?\n");
-    ASSERT_TRUE(tmux.wait_for([&] {
-        PaneRows now = tmux.cells();
-        for (int y = 0; y < 25; ++y)
-            for (int x = 0; x < 80; ++x)
-                if (!look_alike(now[y][x], before[y][x])) return false;
-        return true;
-    }, "the screen drawn again as it was"));
+    ASSERT_TRUE(tmux.wait_for(
+        [&] {
+            PaneRows now = tmux.cells();
+            for (int y = 0; y < 25; ++y)
+                for (int x = 0; x < 80; ++x)
+                    if (!look_alike(now[y][x], before[y][x])) return false;
+            return true;
+        },
+        "the screen drawn again as it was"));
     EXPECT_TRUE(tmux.alternate_screen());
     EXPECT_EQ(tmux.format("#{keypad_cursor_flag}"), "1");
     tmux.send_keys({"Down", "Escape", "Escape"});
@@ -164,7 +171,10 @@ struct InheritedCase {
     std::vector<int> ignored;
 };
 
-void PrintTo(const InheritedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InheritedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StartedProgram : public InE2eDirectory, public ::testing::WithParamInterface<InheritedCase> {};
 
@@ -180,7 +190,8 @@ TEST_P(StartedProgram, GetsTheSignalsTheLauncherWasGiven)
     const InheritedCase& c = GetParam();
     write("linkdrv.exe", "#!/bin/sh\nexec grep -E '^Sig(Ign|Blk)' /proc/self/status > \"signals.${1#@}\"\n");
     std::filesystem::permissions(dir + "/linkdrv.exe", std::filesystem::perms::owner_all);
-    write("session.sh", std::string(c.traps) + "\n./linkdrv.exe reference\n'" + binary() + "'; echo \"EXIT $?\"\nexec sleep 60\n");
+    write("session.sh",
+          std::string(c.traps) + "\n./linkdrv.exe reference\n'" + binary() + "'; echo \"EXIT $?\"\nexec sleep 60\n");
     TmuxSession tmux;
     tmux.start("bash --norc --noprofile session.sh", dir);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
@@ -189,7 +200,8 @@ TEST_P(StartedProgram, GetsTheSignalsTheLauncherWasGiven)
     std::string reference = read("signals.reference");
     std::string given = read("signals.bb$$$.tmp");
     for (int sig : c.ignored)
-        ASSERT_TRUE(signal_bits(reference, "SigIgn") & (1ULL << (sig - 1))) << sigabbrev_np(sig) << " is ignored in the reference";
+        ASSERT_TRUE(signal_bits(reference, "SigIgn") & (1ULL << (sig - 1)))
+            << sigabbrev_np(sig) << " is ignored in the reference";
     EXPECT_EQ(given, reference) << "as /proc/self/status of the driver says: ignored (SigIgn) and blocked (SigBlk) signals";
 }
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "e2e/e2e_directory.h"
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "e2e/e2e_directory.h"
 #include "support/test_name.h"
 
 namespace {
@@ -37,7 +37,10 @@ protected:
     }
 };
 
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int exit_code(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // ---- terminals ----
 
@@ -46,7 +49,10 @@ struct PaddingCase {
     bool pads; // the entry asks for delays that must be kept
 };
 
-void PrintTo(const PaddingCase& c, std::ostream* os) { *os << c.term; }
+void PrintTo(const PaddingCase& c, std::ostream* os)
+{
+    *os << c.term;
+}
 
 class Padding : public Setups, public ::testing::WithParamInterface<PaddingCase> {};
 
@@ -63,8 +69,7 @@ TEST_P(Padding, IsNeverShownAndKeptAsTheEntryAsks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Padding,
-                         ::testing::Values(PaddingCase{"vt100", false}, PaddingCase{"vt102", false},
-                                           PaddingCase{"bobcat", true}),
+                         ::testing::Values(PaddingCase{"vt100", false}, PaddingCase{"vt102", false}, PaddingCase{"bobcat", true}),
                          [](const auto& info) { return test_name(info.param.term); });
 
 struct RefusedCase {
@@ -72,7 +77,10 @@ struct RefusedCase {
     const char* reason;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.term; }
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.term;
+}
 
 class Refused : public Setups, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -134,13 +142,13 @@ TEST_F(Setups, TheTerminalHasAFullScreenProgramsModesAndThenItsOwn)
         tcflag_t flags, bit;
         bool on;
     };
-    for (const Flag& f : {Flag{"ICANON", t.c_lflag, ICANON, false}, Flag{"ECHO", t.c_lflag, ECHO, false},
-                          Flag{"ECHONL", t.c_lflag, ECHONL, false}, Flag{"IEXTEN", t.c_lflag, IEXTEN, false},
-                          Flag{"ISIG", t.c_lflag, ISIG, true}, Flag{"IXON", t.c_iflag, IXON, false},
-                          Flag{"ICRNL", t.c_iflag, ICRNL, false}, Flag{"INLCR", t.c_iflag, INLCR, false},
-                          Flag{"IGNCR", t.c_iflag, IGNCR, false}, Flag{"ISTRIP", t.c_iflag, ISTRIP, false},
-                          Flag{"BRKINT", t.c_iflag, BRKINT, false}, Flag{"PARMRK", t.c_iflag, PARMRK, false},
-                          Flag{"ONLCR", t.c_oflag, ONLCR, false}})
+    for (const Flag& f :
+         {Flag{"ICANON", t.c_lflag, ICANON, false}, Flag{"ECHO", t.c_lflag, ECHO, false},
+          Flag{"ECHONL", t.c_lflag, ECHONL, false}, Flag{"IEXTEN", t.c_lflag, IEXTEN, false}, Flag{"ISIG", t.c_lflag, ISIG, true},
+          Flag{"IXON", t.c_iflag, IXON, false}, Flag{"ICRNL", t.c_iflag, ICRNL, false}, Flag{"INLCR", t.c_iflag, INLCR, false},
+          Flag{"IGNCR", t.c_iflag, IGNCR, false}, Flag{"ISTRIP", t.c_iflag, ISTRIP, false},
+          Flag{"BRKINT", t.c_iflag, BRKINT, false}, Flag{"PARMRK", t.c_iflag, PARMRK, false},
+          Flag{"ONLCR", t.c_oflag, ONLCR, false}})
         EXPECT_EQ((f.flags & f.bit) != 0, f.on) << f.name << " is " << (f.on ? "on" : "off") << " while the launcher runs";
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8)) << "eight-bit characters";
     EXPECT_EQ(t.c_cc[VMIN], 1) << "a read waits for one key";
@@ -158,9 +166,10 @@ TEST_F(Setups, InputLeftNonBlockingIsReadBlockingAndGivenBackAsItWas)
 {
     // perl leaves standard input non-blocking, runs the launcher, and says
     // whether the flag is still set afterwards.
-    auto program = in_shell("exec perl -e 'use Fcntl; fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK); "
-                            "system(@ARGV); print((fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK) ? \"STILL NONBLOCK\\n\" : \"LOST\\n\")' '" +
-                            binary() + "'");
+    auto program =
+        in_shell("exec perl -e 'use Fcntl; fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK); "
+                 "system(@ARGV); print((fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK) ? \"STILL NONBLOCK\\n\" : \"LOST\\n\")' '" +
+                 binary() + "'");
     ASSERT_THAT(program->read_for(800), HasSubstr("Battlebroker! v1.4"));
     std::string children = run_and_read({"pgrep", "-P", std::to_string(program->pid())});
     int pid = std::atoi(children.c_str());
@@ -192,7 +201,8 @@ TEST_F(Setups, HelpAndVersionAloneAnswerAndTouchNothing)
 {
     for (const char* option : {"--help", "--version"}) {
         int status = -1;
-        std::string out = run_and_read({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "' " + option + " </dev/null"}, &status);
+        std::string out =
+            run_and_read({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + binary() + "' " + option + " </dev/null"}, &status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << option;
         EXPECT_EQ(out.rfind(std::string(option) == "--help" ? "Usage: battlebroker" : "battlebroker 1.4.0\n", 0), 0u) << out;
         EXPECT_EQ(files(), std::vector<std::string>{}) << option << " made no file";
@@ -254,7 +264,10 @@ struct KeyboardSignalCase {
     int status;
 };
 
-void PrintTo(const KeyboardSignalCase& c, std::ostream* os) { *os << c.key << " in " << c.state; }
+void PrintTo(const KeyboardSignalCase& c, std::ostream* os)
+{
+    *os << c.key << " in " << c.state;
+}
 
 class KeyboardSignals : public Setups, public ::testing::WithParamInterface<KeyboardSignalCase> {};
 
@@ -280,8 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyboardSignalCase{"main window", {}, "Battlebroker! v1.4", "C-c", 128 + SIGINT},
                       KeyboardSignalCase{"main window", {}, "Battlebroker! v1.4", "C-\\", 128 + SIGQUIT},
                       KeyboardSignalCase{"line editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05", "C-c", 128 + SIGINT},
-                      KeyboardSignalCase{"line editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05", "C-\\", 128 + SIGQUIT}),
-    [](const auto& info) { return test_name(std::string(info.param.state) + "_" + (info.param.key == std::string("C-c") ? "ctrl_c" : info.param.key == std::string("C-z") ? "ctrl_z" : "ctrl_backslash")); });
+                      KeyboardSignalCase{
+                          "line editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05", "C-\\", 128 + SIGQUIT}),
+    [](const auto& info) {
+        return test_name(std::string(info.param.state) + "_" +
+                         (info.param.key == std::string("C-c")   ? "ctrl_c"
+                          : info.param.key == std::string("C-z") ? "ctrl_z"
+                                                                 : "ctrl_backslash"));
+    });
 
 class KeyboardStop : public Setups, public ::testing::WithParamInterface<KeyboardSignalCase> {};
 
@@ -307,8 +326,8 @@ TEST_P(KeyboardStop, CtrlZStopsAndFgBringsTheScreenBack)
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardStop,
                          ::testing::Values(KeyboardSignalCase{"main window", {}, "Battlebroker! v1.4", "C-z", 0},
-                                           KeyboardSignalCase{"line editor", {"Right", "Down", "Down", "Enter", "5"},
-                                                              "Call:05", "C-z", 0}),
+                                           KeyboardSignalCase{
+                                               "line editor", {"Right", "Down", "Down", "Enter", "5"}, "Call:05", "C-z", 0}),
                          [](const auto& info) { return test_name(info.param.state); });
 
 // ---- the cursor's shape ----
@@ -322,7 +341,10 @@ struct ShapeCase {
     const char* own;
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.term; }
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.term;
+}
 
 class CursorShape : public Setups, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -400,18 +422,23 @@ TEST_P(EscapeDelay, FollowsEscdelay)
 INSTANTIATE_TEST_SUITE_P(Delays, EscapeDelay,
                          ::testing::Values(std::pair{"", "011B\n2064\n"}, std::pair{"400", "2000\n"},
                                            std::pair{"not a number", "011B\n2064\n"}),
-                         [](const auto& info) { return *info.param.first ? "escdelay_" + test_name(info.param.first) : std::string("escdelay_unset"); });
+                         [](const auto& info) {
+                             return *info.param.first ? "escdelay_" + test_name(info.param.first) : std::string("escdelay_unset");
+                         });
 
 // ---- the cursor's place ----
 
 struct CursorCase {
     const char* way_out;
     std::vector<std::string> keys;
-    bool driver; // a driver program is present
+    bool driver;       // a driver program is present
     const char* after; // what follows "abc" on its row
 };
 
-void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.way_out; }
+void PrintTo(const CursorCase& c, std::ostream* os)
+{
+    *os << c.way_out;
+}
 
 class CursorPlace : public Setups, public ::testing::WithParamInterface<CursorCase> {};
 
@@ -433,11 +460,10 @@ TEST_P(CursorPlace, IsTheVeryCellItWasAtEveryWayOut)
     }();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WaysOut, CursorPlace,
-    ::testing::Values(CursorCase{"Esc", {"Escape"}, false, "|"}, CursorCase{"F10", {"F10"}, true, "driver|"},
-                      CursorCase{"failed start", {"F10"}, false, "Problems EXECVing linkdrv.exe."},
-                      CursorCase{"F1 without a game", {"F1"}, false, "Couldn't find TAVIR.EXE"}),
-    [](const auto& info) { return test_name(info.param.way_out); });
+INSTANTIATE_TEST_SUITE_P(WaysOut, CursorPlace,
+                         ::testing::Values(CursorCase{"Esc", {"Escape"}, false, "|"}, CursorCase{"F10", {"F10"}, true, "driver|"},
+                                           CursorCase{"failed start", {"F10"}, false, "Problems EXECVing linkdrv.exe."},
+                                           CursorCase{"F1 without a game", {"F1"}, false, "Couldn't find TAVIR.EXE"}),
+                         [](const auto& info) { return test_name(info.param.way_out); });
 
 } // namespace

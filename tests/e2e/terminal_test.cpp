@@ -7,11 +7,11 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "e2e/e2e_directory.h"
 #include "e2e/tmux_session.h"
 #include "platform/cp437.h"
 #include "screen/stored_windows.h"
 #include "support/default_main_window.h"
-#include "e2e/e2e_directory.h"
 #include "support/test_name.h"
 
 namespace {
@@ -29,13 +29,12 @@ std::string utf8(uint8_t b)
 }
 
 // A stand-in driver that records what it was given and the terminal it got.
-const char stand_in[] =
-    "#!/bin/sh\n"
-    "printf '%s\\n' \"$0\" \"$@\" > args.txt\n"
-    "cp 'bb$$$.tmp' got.tmp\n"
-    "stty -g > stty.child\n"
-    "ls -l /proc/self/fd | sed -n 's/.* \\([0-9]*\\) -> /\\1 /p' > fds.child\n"
-    "echo CHILD STARTED\n";
+const char stand_in[] = "#!/bin/sh\n"
+                        "printf '%s\\n' \"$0\" \"$@\" > args.txt\n"
+                        "cp 'bb$$$.tmp' got.tmp\n"
+                        "stty -g > stty.child\n"
+                        "ls -l /proc/self/fd | sed -n 's/.* \\([0-9]*\\) -> /\\1 /p' > fds.child\n"
+                        "echo CHILD STARTED\n";
 
 class RealTerminal : public InE2eDirectory {
 protected:
@@ -47,7 +46,9 @@ protected:
         script << "printf 'before the launcher\\n\\033[1;33myellow words\\033[0m and plain\\n'\n"
                   "stty -g > stty.before\n"
                   "read -rsn1 _\n"
-                  "'" << binary() << "'; s=$?\n"
+                  "'"
+               << binary()
+               << "'; s=$?\n"
                   "stty -g > stty.after\n"
                   "echo \"EXIT $s\"\n"
                   "exec sleep 60\n";
@@ -133,7 +134,11 @@ TEST_F(RealTerminal, TheCellUnderTheCursorInAnEditorIsWhiteOnBlack)
     tmux.send_keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
     for (int typed = 0; typed < 3; ++typed) {
         int col = 27 + typed;
-        ASSERT_TRUE(tmux.wait_for([&] { return tmux.cursor() == std::pair{col, 19}; }, "the cursor at " + std::to_string(col) + ",19"));
+        ASSERT_TRUE(tmux.wait_for(
+            [&] {
+                return tmux.cursor() == std::pair{col, 19};
+            },
+            "the cursor at " + std::to_string(col) + ",19"));
         PaneCell under = tmux.cells()[19][col];
         EXPECT_EQ(under.fg, palette[15]) << typed << " typed: the cursor's cell white";
         EXPECT_EQ(under.bg, palette[0]) << "on black";
@@ -204,7 +209,8 @@ TEST_F(RealTerminal, ASessionOfEditsAndAWarpReachesTheDriver)
     EXPECT_EQ(read("got.tmp"), "-nomonsters\r\n-respawn\r\n-warp 12\r\n-deathmatch\r\n-class 2\r\n"
                                "-dial 555-1234\r\n-extra \r\n\r\n");
     std::string cfg = read("CM.CFG");
-    for (const char* line : {"connection = 2\r\n", "phonenumber = 555-1234\r\n", "map = 12\r\n", "respawning = 1\r\n", "class = 2\r\n"})
+    for (const char* line :
+         {"connection = 2\r\n", "phonenumber = 555-1234\r\n", "map = 12\r\n", "respawning = 1\r\n", "class = 2\r\n"})
         EXPECT_THAT(cfg, HasSubstr(line)) << line;
 }
 
@@ -234,7 +240,8 @@ TEST_F(RealTerminal, ASessionThroughBothDialogs)
     tmux.send_keys({"Enter", "F10"});
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[9].find("Zed") != std::string::npos; }, "Zed listed on row 9"));
     tmux.send_keys({"Escape"});
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.text()[5].find("Select person") == std::string::npos; }, "the phone book closed"));
+    ASSERT_TRUE(
+        tmux.wait_for([&] { return tmux.text()[5].find("Select person") == std::string::npos; }, "the phone book closed"));
     // An extra WAD file.
     tmux.send_keys({"F3"});
     ASSERT_TRUE(tmux.wait_for_text("Add WADfiles"));
@@ -257,7 +264,10 @@ struct BadProgramCase {
     mode_t mode; // 0: no such file
 };
 
-void PrintTo(const BadProgramCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadProgramCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadProgram : public RealTerminal, public ::testing::WithParamInterface<BadProgramCase> {};
 
@@ -286,7 +296,10 @@ struct MoveCase {
     int x, y, width;               // the item highlighted afterwards
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { for (const std::string& k : c.keys) *os << k << " "; }
+void PrintTo(const MoveCase& c, std::ostream* os)
+{
+    for (const std::string& k : c.keys) *os << k << " ";
+}
 
 class Moves : public RealTerminal, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -303,15 +316,15 @@ TEST_P(Moves, KeysOfTheTerminalMoveTheHighlight)
     }
     const MoveCase& c = GetParam();
     EXPECT_TRUE(tmux.wait_for([&] { return is_highlighted(tmux.cells(), c.x, c.y, c.width); },
-                              "the highlight at " + std::to_string(c.x) + "," + std::to_string(c.y) + ", " + std::to_string(c.width) + " wide"));
+                              "the highlight at " + std::to_string(c.x) + "," + std::to_string(c.y) + ", " +
+                                  std::to_string(c.width) + " wide"));
     tmux.send_keys({"Escape"});
     EXPECT_TRUE(tmux.wait_for([&] { return tmux.dead(); }, "the launcher to end"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Moves,
                          ::testing::Values(MoveCase{{"Down"}, 21, 7, 15}, MoveCase{{"Right"}, 43, 6, 20},
-                                           MoveCase{{"Down", "Right", "Up"}, 43, 6, 20},
-                                           MoveCase{{"Right", "Left"}, 21, 6, 15},
+                                           MoveCase{{"Down", "Right", "Up"}, 43, 6, 20}, MoveCase{{"Right", "Left"}, 21, 6, 15},
                                            MoveCase{{"text:PPM"}, 43, 8, 20},
                                            // Delete ends the menu, which begins again on the same item.
                                            MoveCase{{"Down", "DC", "Down"}, 21, 8, 15},

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "e2e/e2e_directory.h"
 #include "e2e/pty.h"
 #include "e2e/tmux_session.h"
-#include "e2e/e2e_directory.h"
 #include "support/test_name.h"
 
 namespace {
@@ -105,7 +105,10 @@ struct FewColoursCase {
     bool shadow_bold;
 };
 
-void PrintTo(const FewColoursCase& c, std::ostream* os) { *os << c.term; }
+void PrintTo(const FewColoursCase& c, std::ostream* os)
+{
+    *os << c.term;
+}
 
 class FewColours : public Variety, public ::testing::WithParamInterface<FewColoursCase> {};
 
@@ -133,7 +136,8 @@ TEST_P(FewColours, ShowTheShadowAndAReadableHighlight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, FewColours,
-                         ::testing::Values(FewColoursCase{"linux", 7, 7, true, 0, true}, FewColoursCase{"xterm", 0, 7, false, 0, true},
+                         ::testing::Values(FewColoursCase{"linux", 7, 7, true, 0, true},
+                                           FewColoursCase{"xterm", 0, 7, false, 0, true},
                                            FewColoursCase{"xterm-16color", 15, 8, false, 8, false}),
                          [](const auto& info) { return test_name(info.param.term); });
 
@@ -185,7 +189,8 @@ TEST_F(Variety, SmallTerminalsShowTheSizeNeededAndResizesEndAsTheyBegan)
     tmux.start("'" + binary() + "'; echo EXIT $?; exec sleep 60", dir);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
     tmux.send_keys({"Right", "Down"});
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[7][43].bg == 248; }, "the highlight on Wait for call")) << "the highlight on Wait for call";
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.cells()[7][43].bg == 248; }, "the highlight on Wait for call"))
+        << "the highlight on Wait for call";
     PaneRows before = tmux.cells();
     // The notice's sentence whole, broken at its blanks where the
     // terminal is narrow, shorter where it is also low.
@@ -212,24 +217,29 @@ TEST_F(Variety, SmallTerminalsShowTheSizeNeededAndResizesEndAsTheyBegan)
     tmux.send_keys({"Down"});
     for (auto [w, h] : {std::pair{80, 25}, {60, 20}, {100, 40}}) tmux.resize(w, h);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));
-    ASSERT_TRUE(tmux.wait_for([&] {
-        PaneRows c = tmux.cells();
-        return c[16][50].glyph == "M" && c[10][25].glyph == "\u2553";
-    }, "the window centred in 100x40")) << "centred in 100x40";
+    ASSERT_TRUE(tmux.wait_for(
+        [&] {
+            PaneRows c = tmux.cells();
+            return c[16][50].glyph == "M" && c[10][25].glyph == "\u2553";
+        },
+        "the window centred in 100x40"))
+        << "centred in 100x40";
     for (int i = 0; i < 50; ++i) tmux.resize(60 + i % 41, 18 + i % 23);
     tmux.resize(80, 25);
     tmux.send_keys({"Up"});
-    EXPECT_TRUE(tmux.wait_for([&] { return same_screen(tmux.cells(), before); }, "the screen as before")) << "cell for cell as before" << [&] {
-        std::string diff;
-        PaneRows now = tmux.cells();
-        for (size_t y = 0; y < now.size() && y < before.size(); ++y)
-            for (size_t x = 0; x < now[y].size() && x < before[y].size(); ++x)
-                if (now[y][x].glyph != before[y][x].glyph || now[y][x].fg != before[y][x].fg || now[y][x].bg != before[y][x].bg)
-                    diff += " " + std::to_string(x) + "," + std::to_string(y) + ":" + before[y][x].glyph + "/" + now[y][x].glyph + " " +
-                            std::to_string(before[y][x].fg) + "/" + std::to_string(now[y][x].fg) + " " + std::to_string(before[y][x].bg) +
-                            "/" + std::to_string(now[y][x].bg);
-        return diff.substr(0, 600);
-    }();
+    EXPECT_TRUE(tmux.wait_for([&] { return same_screen(tmux.cells(), before); }, "the screen as before"))
+        << "cell for cell as before" << [&] {
+               std::string diff;
+               PaneRows now = tmux.cells();
+               for (size_t y = 0; y < now.size() && y < before.size(); ++y)
+                   for (size_t x = 0; x < now[y].size() && x < before[y].size(); ++x)
+                       if (now[y][x].glyph != before[y][x].glyph || now[y][x].fg != before[y][x].fg ||
+                           now[y][x].bg != before[y][x].bg)
+                           diff += " " + std::to_string(x) + "," + std::to_string(y) + ":" + before[y][x].glyph + "/" +
+                                   now[y][x].glyph + " " + std::to_string(before[y][x].fg) + "/" + std::to_string(now[y][x].fg) +
+                                   " " + std::to_string(before[y][x].bg) + "/" + std::to_string(now[y][x].bg);
+               return diff.substr(0, 600);
+           }();
     tmux.send_keys({"Escape"});
     EXPECT_TRUE(tmux.wait_for_text("EXIT 0"));
 }
@@ -238,12 +248,17 @@ TEST_F(Variety, HostileTextShowsAsGlyphsInsideItsFields)
 {
     // Escape, an OSC title and clipboard sequence, a CSI byte, backspace, DEL
     // and bytes above 0x7F, in the phone book and in the settings file.
-    const std::string hostile = "\x1b]0;owned\x07\x1b]52;c;eA==\x07\x9b" "2J\x08\x7f\xe9";
-    write("MODEM.NUM", hostile.substr(0, 25) + "\r\n" + "\x1b[2J\x9b" "1m5\r\n\r\n");
-    write("CM.CFG", "nettype = 0\r\nplayers = 2\r\ngametype = 0\r\nconnection = 2\r\nphonenumber = \x1b[31m\x9b" "7\x08\x7f\r\n"
-                    "episode = 0\r\nmap = 0\r\ncomport = 1\r\nnomonsters = 1\r\nrespawning = 0\r\ntimer = 0\r\nskill = 0\r\n"
-                    "turbo = 0\r\nusewads = 0\r\nser_exe = \x1b]0;x\x07.exe\r\nipx_exe = netdrv.exe\r\nclass = 0\r\nnumwads = 1\r\n"
-                    "\x1b]0;wad\x07\x9b\xff.WAD\r\n\r\n");
+    const std::string hostile = "\x1b]0;owned\x07\x1b]52;c;eA==\x07\x9b"
+                                "2J\x08\x7f\xe9";
+    write("MODEM.NUM", hostile.substr(0, 25) + "\r\n" +
+                           "\x1b[2J\x9b"
+                           "1m5\r\n\r\n");
+    write("CM.CFG",
+          "nettype = 0\r\nplayers = 2\r\ngametype = 0\r\nconnection = 2\r\nphonenumber = \x1b[31m\x9b"
+          "7\x08\x7f\r\n"
+          "episode = 0\r\nmap = 0\r\ncomport = 1\r\nnomonsters = 1\r\nrespawning = 0\r\ntimer = 0\r\nskill = 0\r\n"
+          "turbo = 0\r\nusewads = 0\r\nser_exe = \x1b]0;x\x07.exe\r\nipx_exe = netdrv.exe\r\nclass = 0\r\nnumwads = 1\r\n"
+          "\x1b]0;wad\x07\x9b\xff.WAD\r\n\r\n");
     TmuxSession tmux;
     tmux.start("'" + binary() + "'; echo EXIT $?; exec sleep 60", dir);
     ASSERT_TRUE(tmux.wait_for_text("Battlebroker! v1.4"));

@@ -43,7 +43,10 @@ TmuxSession::TmuxSession(int width, int height) : width_(width), height_(height)
     socket_ = "bb-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
 }
 
-TmuxSession::~TmuxSession() { tmux({"kill-server"}); }
+TmuxSession::~TmuxSession()
+{
+    tmux({"kill-server"});
+}
 
 std::vector<std::string> TmuxSession::tmux(std::vector<std::string> args) const
 {
@@ -78,7 +81,10 @@ void TmuxSession::send_keys(const std::vector<std::string>& keys)
     tmux(args);
 }
 
-void TmuxSession::send_text(const std::string& text) { tmux({"send-keys", "-t", "0", "-l", text}); }
+void TmuxSession::send_text(const std::string& text)
+{
+    tmux({"send-keys", "-t", "0", "-l", text});
+}
 
 void TmuxSession::resize(int width, int height)
 {
@@ -187,17 +193,28 @@ void apply_sgr(const std::string& params, PaneCell& pen)
     }
     for (size_t k = 0; k < p.size(); ++k) {
         int v = p[k];
-        if (v == 0) pen = PaneCell{};
-        else if (v == 1) pen.bold = true;
-        else if (v == 22) pen.bold = false;
-        else if (v == 7) pen.reverse = true;
-        else if (v == 27) pen.reverse = false;
-        else if (v >= 30 && v <= 37) pen.fg = v - 30;
-        else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
-        else if (v >= 40 && v <= 47) pen.bg = v - 40;
-        else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
-        else if (v == 39) pen.fg = -1;
-        else if (v == 49) pen.bg = -1;
+        if (v == 0)
+            pen = PaneCell{};
+        else if (v == 1)
+            pen.bold = true;
+        else if (v == 22)
+            pen.bold = false;
+        else if (v == 7)
+            pen.reverse = true;
+        else if (v == 27)
+            pen.reverse = false;
+        else if (v >= 30 && v <= 37)
+            pen.fg = v - 30;
+        else if (v >= 90 && v <= 97)
+            pen.fg = v - 90 + 8;
+        else if (v >= 40 && v <= 47)
+            pen.bg = v - 40;
+        else if (v >= 100 && v <= 107)
+            pen.bg = v - 100 + 8;
+        else if (v == 39)
+            pen.fg = -1;
+        else if (v == 49)
+            pen.bg = -1;
         else if ((v == 38 || v == 48) && k + 2 < p.size() && p[k + 1] == 5) {
             (v == 38 ? pen.fg : pen.bg) = p[k + 2];
             k += 2;

@@ -41,12 +41,12 @@ public:
     void send_text(const std::string& text);
     void resize(int width, int height);
 
-    std::vector<std::string> text();   // the pane's rows, padded to its width
-    PaneRows cells();                  // the pane's cells with their colours
-    std::pair<int, int> cursor();      // 0-based column and row
-    bool dead();                       // the pane's program has ended
-    bool alternate_screen();           // the pane shows its alternate screen
-    int child_pid();                   // the first child of the pane's program, or 0
+    std::vector<std::string> text();          // the pane's rows, padded to its width
+    PaneRows cells();                         // the pane's cells with their colours
+    std::pair<int, int> cursor();             // 0-based column and row
+    bool dead();                              // the pane's program has ended
+    bool alternate_screen();                  // the pane shows its alternate screen
+    int child_pid();                          // the first child of the pane's program, or 0
     std::string format(const std::string& f); // a tmux format of the pane, such as #{cursor_flag}
 
     // Any tmux command on this session's server; its output lines.

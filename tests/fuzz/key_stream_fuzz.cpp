@@ -15,11 +15,53 @@ namespace {
 
 // The keys that matter most, so that most bytes drive the program somewhere.
 constexpr KeyWord keys[] = {
-    key::up, key::down, key::left, key::right, key::enter, key::esc, key::space, key::backspace, key::del, key::f(1),
-    key::f(2), key::f(3), key::f(10), key::pgup, key::pgdn, key::home, key::end, key::tab, key::keypad_enter_extended,
-    0x0231, 0x0332, 0x0433, 0x0534, 0x0635, 0x0736, 0x0837, 0x0938, 0x0A39, 0x0B30, // 1 to 9, 0
-    0x1E61, 0x3062, 0x1F53, 0x2044, 0x273B, 0x333C, 0x0D3D, 0x2348, 0x1950, 0x254B, 0x324D, // a b S D ; < = H P K M
-    0x0C2D, 0x1A7B, 0x2B5C, 0x2000, 0x2E03, 0x0082, 0x0300,                             // - { \ Alt+D Ctrl+C e-acute NUL
+    key::up,
+    key::down,
+    key::left,
+    key::right,
+    key::enter,
+    key::esc,
+    key::space,
+    key::backspace,
+    key::del,
+    key::f(1),
+    key::f(2),
+    key::f(3),
+    key::f(10),
+    key::pgup,
+    key::pgdn,
+    key::home,
+    key::end,
+    key::tab,
+    key::keypad_enter_extended,
+    0x0231,
+    0x0332,
+    0x0433,
+    0x0534,
+    0x0635,
+    0x0736,
+    0x0837,
+    0x0938,
+    0x0A39,
+    0x0B30, // 1 to 9, 0
+    0x1E61,
+    0x3062,
+    0x1F53,
+    0x2044,
+    0x273B,
+    0x333C,
+    0x0D3D,
+    0x2348,
+    0x1950,
+    0x254B,
+    0x324D, // a b S D ; < = H P K M
+    0x0C2D,
+    0x1A7B,
+    0x2B5C,
+    0x2000,
+    0x2E03,
+    0x0082,
+    0x0300, // - { \ Alt+D Ctrl+C e-acute NUL
 };
 constexpr size_t key_count = sizeof keys / sizeof keys[0];
 
@@ -78,7 +120,8 @@ Outcome run_once(const uint8_t* cfg, size_t cfg_length, const uint8_t* book, siz
         else if (k == key_count && i + 2 < size)
             p.click_at(data[i + 1] % screen_cols, data[i + 2] % screen_rows), i += 2;
         else if ((k == key_count + 3 || k == key_count + 4) && i + 2 < size)
-            p.mouse(k == key_count + 3 ? MouseAction::press : MouseAction::release, data[i + 1] % screen_cols, data[i + 2] % screen_rows),
+            p.mouse(k == key_count + 3 ? MouseAction::press : MouseAction::release, data[i + 1] % screen_cols,
+                    data[i + 2] % screen_rows),
                 i += 2;
         else
             p.mouse(k == key_count + 1 ? MouseAction::wheel_up : MouseAction::wheel_down);

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScriptedPlatform again;
     require(load(again), "a file the writer made loads");
     for (const ConfigEntry* row = defaults_table(); row->key; ++row) {
-        auto offset = row->kind == config_number ? reinterpret_cast<const char*>(row->number_target) - reinterpret_cast<const char*>(&settings)
-                                                 : row->text_target - reinterpret_cast<const char*>(&settings);
+        auto offset = row->kind == config_number
+                          ? reinterpret_cast<const char*>(row->number_target) - reinterpret_cast<const char*>(&settings)
+                          : row->text_target - reinterpret_cast<const char*>(&settings);
         const char* was = reinterpret_cast<const char*>(&first) + offset;
         const char* now = reinterpret_cast<const char*>(&settings) + offset;
         if (row->kind == config_number)
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::strcmp(whole_program_names.ipx_exe, first_whole.ipx_exe) == 0,
             "a program name too long for its field reads back whole");
     require(settings.numwads == first.numwads, "the count of names reads back the same");
-    for (int i = 0; i < wad_slots; ++i) require(std::strcmp(settings.WadList[i], first.WadList[i]) == 0, "a name reads back the same");
+    for (int i = 0; i < wad_slots; ++i)
+        require(std::strcmp(settings.WadList[i], first.WadList[i]) == 0, "a name reads back the same");
     check_texts_are_bounded();
     return 0;
 }

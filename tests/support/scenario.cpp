@@ -2,11 +2,11 @@
 
 #include <climits>
 #include <csignal>
-#include <cstring>
-#include <sys/resource.h>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/program.h"
@@ -69,7 +69,10 @@ std::string InScratchDirectory::read_file(const char* name)
     return s.str();
 }
 
-bool InScratchDirectory::exists(const char* name) { return access(name, F_OK) == 0; }
+bool InScratchDirectory::exists(const char* name)
+{
+    return access(name, F_OK) == 0;
+}
 
 std::string settings_file_text(const std::vector<std::pair<std::string, std::string>>& changes, const std::string& tail)
 {
@@ -121,13 +124,18 @@ NoFileGrowth::NoFileGrowth()
 void NoFileGrowth::lift()
 {
     if (lifted_) return;
-    struct rlimit limit {saved_.cur, saved_.max};
+    struct rlimit limit {
+        saved_.cur, saved_.max
+    };
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, old_handler_);
     lifted_ = true;
 }
 
-NoFileGrowth::~NoFileGrowth() { lift(); }
+NoFileGrowth::~NoFileGrowth()
+{
+    lift();
+}
 
 ::testing::AssertionResult same_settings(const Settings& a, const Settings& b)
 {

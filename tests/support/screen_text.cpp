@@ -65,8 +65,7 @@ std::string visible_bytes(const std::string& bytes)
         else if (c < 0x20) {
             out += '^';
             out += static_cast<char>(c + 0x40);
-        }
-        else {
+        } else {
             out += static_cast<char>(c);
         }
     }

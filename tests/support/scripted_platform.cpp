@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "core/program.h"
-#include "screen/console.h"
 #include "platform/pc_keys.h"
+#include "screen/console.h"
 
 ScriptedPlatform& ScriptedPlatform::keys(std::initializer_list<KeyWord> words)
 {
@@ -45,7 +45,10 @@ ScriptedPlatform& ScriptedPlatform::then(std::function<void()> action)
     return *this;
 }
 
-size_t ScriptedPlatform::keys_left() const { return script_.size() - next_; }
+size_t ScriptedPlatform::keys_left() const
+{
+    return script_.size() - next_;
+}
 
 KeyWord ScriptedPlatform::read_key(bool)
 {
@@ -78,9 +81,18 @@ void ScriptedPlatform::show(const Cell* cells, int cursor_col, int cursor_row)
     shown_cursor_row = cursor_row;
 }
 
-void ScriptedPlatform::tone_on(int hz) { tone_hz_ = hz; }
-void ScriptedPlatform::tone_off() { tone_hz_ = 0; }
-void ScriptedPlatform::wait_ms(int ms) { clicks.push_back({tone_hz_, ms}); }
+void ScriptedPlatform::tone_on(int hz)
+{
+    tone_hz_ = hz;
+}
+void ScriptedPlatform::tone_off()
+{
+    tone_hz_ = 0;
+}
+void ScriptedPlatform::wait_ms(int ms)
+{
+    clicks.push_back({tone_hz_, ms});
+}
 
 const char* ScriptedPlatform::take_terminal()
 {
@@ -96,9 +108,15 @@ void ScriptedPlatform::hand_back_terminal()
     ++hand_back_count;
 }
 
-void ScriptedPlatform::write_stdout(const char* text, size_t length) { out.append(text, length); }
+void ScriptedPlatform::write_stdout(const char* text, size_t length)
+{
+    out.append(text, length);
+}
 
-void ScriptedPlatform::write_stderr(const char* text, size_t length) { err.append(text, length); }
+void ScriptedPlatform::write_stderr(const char* text, size_t length)
+{
+    err.append(text, length);
+}
 
 void ScriptedPlatform::exit_process(int status)
 {
@@ -106,7 +124,10 @@ void ScriptedPlatform::exit_process(int status)
     throw ProgramEnded{status};
 }
 
-bool ScriptedPlatform::file_exists(const char* name) { return access(name, F_OK) == 0; }
+bool ScriptedPlatform::file_exists(const char* name)
+{
+    return access(name, F_OK) == 0;
+}
 
 void ScriptedPlatform::start_program(const char* path, char* const argv[])
 {
@@ -138,7 +159,9 @@ int run_program(ScriptedPlatform& p)
 void PrintTo(const Screen& screen, std::ostream* os)
 {
     *os << "a screen of rows\n";
-    for (int y = 0; y < screen_rows; ++y) *os << (y < 10 ? " " : "") << y << "|" << region_text(screen.data(), 0, y, screen_cols, 1) << "|\n";
+    for (int y = 0; y < screen_rows; ++y)
+        *os << (y < 10 ? " " : "") << y << "|" << region_text(screen.data(), 0, y, screen_cols, 1) << "|\n";
     *os << "in the colours\n";
-    for (int y = 0; y < screen_rows; ++y) *os << (y < 10 ? " " : "") << y << " " << row_colours(screen.data(), 0, y, screen_cols) << "\n";
+    for (int y = 0; y < screen_rows; ++y)
+        *os << (y < 10 ? " " : "") << y << " " << row_colours(screen.data(), 0, y, screen_cols) << "\n";
 }

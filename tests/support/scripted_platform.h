@@ -15,7 +15,10 @@
 using Screen = std::array<Cell, screen_cells>;
 
 // The key word of a typed character.
-inline KeyWord typed(char c) { return pc_key_for_char(static_cast<unsigned char>(c)); }
+inline KeyWord typed(char c)
+{
+    return pc_key_for_char(static_cast<unsigned char>(c));
+}
 
 // Thrown where the program would end its process: exit, or a program started
 // in its place.
@@ -71,7 +74,7 @@ public:
 
     // What the program did.
     std::vector<Screen> snapshots;
-    std::vector<size_t> clicks_at_snapshot; // how many clicks had sounded by each snapshot
+    std::vector<size_t> clicks_at_snapshot;              // how many clicks had sounded by each snapshot
     std::vector<std::pair<int, int>> cursor_at_snapshot; // the cursor shown, 1-based
     Screen shown{};
     int shown_cursor_col = 0;
