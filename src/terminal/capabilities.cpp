@@ -9,7 +9,7 @@
 
 #include "terminal/line_drawing.h"
 #include "terminal/param_string.h"
-#include "terminal/session.h"
+#include "terminal/raw_output.h"
 
 namespace {
 

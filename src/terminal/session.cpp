@@ -2,14 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <initializer_list>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/save_guard.h"
+#include "terminal/raw_output.h"
+#include "terminal/session_bytes.h"
 #include "terminal/speaker.h"
 
 namespace {
@@ -18,34 +19,13 @@ struct Session {
     bool taken = false;
     struct termios saved_modes;   // the user's, given back at every way out
     struct termios program_modes; // the launcher's own, taken again on resume
-    int saved_flags = 0;          // standard input's file status flags
-    char start[1024];             // what taking the terminal writes
-    size_t start_length = 0;
-    int start_wait_ms = 0;
-    char restore[1024]; // what the handlers write on the way out
-    size_t restore_length = 0;
-    char resume[1024]; // and on the way back in after a stop
-    size_t resume_length = 0;
-    char leave[1024]; // what hand_back_session writes after the pen bytes
-    size_t leave_length = 0;
-    int leave_wait_ms = 0;
+    int saved_flags = -1;         // standard input's file status flags; -1: unknown
+    SessionBytes bytes;
 };
 
 Session session;
 volatile sig_atomic_t resize_pending;
 volatile sig_atomic_t redraw_pending;
-
-// A terminal string and its pad characters, into a buffer prepared for
-// later; returns the wait the string asks for, where it has no pad bytes.
-int append(char* to, size_t& length, size_t size, const CapString& cap, char padding_byte)
-{
-    size_t n = std::strlen(cap.text);
-    if (length + n + cap.pad_bytes > size) return 0;
-    std::memcpy(to + length, cap.text, n);
-    length += n;
-    for (int i = 0; i < cap.pad_bytes; ++i) to[length++] = padding_byte;
-    return cap.wait_ms;
-}
 
 // The modes of a full-screen program: every key as it is typed, no echo, no
 // translation of line ends, eight-bit characters. Interrupt, quit and
@@ -63,24 +43,45 @@ struct termios program_modes_from(const struct termios& user)
     return t;
 }
 
-// Writes what it can without waiting: a terminal that has stopped reading
-// must not keep a handler, and so the program, from ending.
-void write_without_blocking(const char* bytes, size_t length)
+// Sets standard input's modes, waiting for the output to drain first unless
+// `when` says otherwise; a signal arriving during the wait does not lose the
+// change.
+bool set_modes(const struct termios& modes, int when = TCSADRAIN)
 {
-    int flags = fcntl(STDOUT_FILENO, F_GETFL);
-    if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
-    write_all_to(STDOUT_FILENO, bytes, length);
-    if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(STDOUT_FILENO, F_SETFL, flags);
+    while (tcsetattr(STDIN_FILENO, when, &modes) == -1)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Standard input's file status flags as they were found; unknown ones are
+// left alone rather than overwritten.
+void give_back_flags()
+{
+    if (session.saved_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, session.saved_flags);
+}
+
+// Keys are read blocking, whatever another program sharing the terminal
+// left set.
+void read_blocking()
+{
+    if (session.saved_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, session.saved_flags & ~O_NONBLOCK);
+}
+
+void write_prepared(const PreparedBytes& b)
+{
+    write_all(b.text, b.length);
+    if (b.wait_ms > 0) sleep_ms(b.wait_ms);
 }
 
 // The signal handlers make only async-signal-safe calls: what they write and
 // the terminal modes they set were prepared when the terminal was taken.
+// A handler has no one to tell of a failure: the terminal may be gone.
 void leave_terminal_now()
 {
     speaker_off();
-    write_without_blocking(session.restore, session.restore_length);
-    tcsetattr(STDIN_FILENO, TCSANOW, &session.saved_modes);
-    fcntl(STDIN_FILENO, F_SETFL, session.saved_flags);
+    write_without_blocking(session.bytes.restore.text, session.bytes.restore.length);
+    set_modes(session.saved_modes, TCSANOW);
+    give_back_flags();
 }
 
 void install_handler(int sig, void (*handler)(int), int flags = 0)
@@ -123,9 +124,9 @@ void stop_and_resume(int)
     raise_with_default(SIGTSTP);
     // Here again after SIGCONT.
     install_handler(SIGTSTP, stop_and_resume);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &session.program_modes);
-    fcntl(STDIN_FILENO, F_SETFL, session.saved_flags & ~O_NONBLOCK);
-    write_without_blocking(session.resume, session.resume_length);
+    set_modes(session.program_modes);
+    read_blocking();
+    write_without_blocking(session.bytes.resume.text, session.bytes.resume.length);
     redraw_pending = 1;
     errno = saved_errno;
 }
@@ -133,7 +134,7 @@ void stop_and_resume(int)
 void resumed(int)
 {
     int saved_errno = errno;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &session.program_modes);
+    set_modes(session.program_modes);
     redraw_pending = 1;
     errno = saved_errno;
 }
@@ -201,85 +202,32 @@ void remove_signal_handlers()
         if (found.changed[sig]) sigaction(sig, &found.action[sig], nullptr);
 }
 
-// The cursor's place is saved before the program's screen is taken and
-// restored after it is left, so the user's text goes on at the very cell
-// where it stopped; xterm's alternate screen (mode 1049) saves and restores
-// it itself. Without a screen of its own the terminal keeps the program's
-// last frame: the user's text then goes on below it.
-void prepare_bytes(const TerminalEntry& entry)
-{
-    const char pad = entry.output.padding_byte;
-    bool save_cursor = entry.smcup.text[0] != '\0' && std::strstr(entry.smcup.text, "\033[?1049h") == nullptr;
-    bool no_screen = entry.smcup.text[0] == '\0';
-    Session& s = session;
-    s.start_length = s.restore_length = s.resume_length = s.leave_length = 0;
-    s.start_wait_ms = s.leave_wait_ms = 0;
-    for (const CapString* c : {&entry.sc, &entry.smcup, &entry.enacs, &entry.smkx, &entry.mouse_on, &entry.underline_cursor}) {
-        if (c == &entry.sc && !save_cursor) continue;
-        s.start_wait_ms += append(s.start, s.start_length, sizeof s.start, *c, pad);
-        append(s.resume, s.resume_length, sizeof s.resume, *c, pad);
-    }
-    for (const CapString* c : {&entry.output.sgr0, &entry.op, &entry.output.cnorm, &entry.cursor_shape_back, &entry.mouse_off,
-                               &entry.rmkx, &entry.rmcup, &entry.rc}) {
-        if (c == &entry.rc && !save_cursor) continue;
-        append(s.restore, s.restore_length, sizeof s.restore, *c, pad);
-    }
-    if (no_screen) {
-        CapString bottom{};
-        int place[2] = {entry.height > 0 ? entry.height - 1 : 0, 0};
-        if (entry.output.format(entry.output.cup.text, place, 2, bottom.text, sizeof bottom.text) < 0) bottom.text[0] = '\0';
-        bottom.pad_bytes = entry.output.cup.pad_bytes;
-        s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, bottom, pad);
-    }
-    for (const CapString* c : {&entry.cursor_shape_back, &entry.mouse_off, &entry.rmkx, &entry.rmcup, &entry.rc}) {
-        if (c == &entry.rc && !save_cursor) continue;
-        s.leave_wait_ms += append(s.leave, s.leave_length, sizeof s.leave, *c, pad);
-    }
-}
-
 } // namespace
 
-void sleep_ms(int ms)
+const char* take_session(const TerminalEntry& entry)
 {
-    struct timespec left {
-        ms / 1000, (ms % 1000) * 1000000L
-    };
-    while (nanosleep(&left, &left) == -1 && errno == EINTR) {}
-}
-
-void write_all_to(int fd, const char* bytes, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= static_cast<size_t>(n);
+    static char reason[160];
+    if (tcgetattr(STDIN_FILENO, &session.saved_modes) == -1) {
+        std::snprintf(reason, sizeof reason, "battlebroker: cannot read the terminal's modes: %s.", std::strerror(errno));
+        return reason;
     }
-}
-
-void write_all(const char* bytes, size_t length)
-{
-    write_all_to(STDOUT_FILENO, bytes, length);
-}
-
-void take_session(const TerminalEntry& entry)
-{
-    tcgetattr(STDIN_FILENO, &session.saved_modes);
-    session.saved_flags = fcntl(STDIN_FILENO, F_GETFL);
     session.program_modes = program_modes_from(session.saved_modes);
-    prepare_bytes(entry);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &session.program_modes);
+    if (!set_modes(session.program_modes)) {
+        std::snprintf(reason, sizeof reason, "battlebroker: cannot set the terminal's modes: %s.", std::strerror(errno));
+        set_modes(session.saved_modes);
+        return reason;
+    }
     // Input left non-blocking by an earlier program is read blocking here,
     // and given back as it was found.
-    if (session.saved_flags >= 0 && (session.saved_flags & O_NONBLOCK))
-        fcntl(STDIN_FILENO, F_SETFL, session.saved_flags & ~O_NONBLOCK);
-    write_all(session.start, session.start_length);
-    if (session.start_wait_ms > 0) sleep_ms(session.start_wait_ms);
+    session.saved_flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (session.saved_flags >= 0 && (session.saved_flags & O_NONBLOCK)) read_blocking();
+    prepare_session_bytes(entry, session.bytes);
+    write_prepared(session.bytes.start);
     resize_pending = 0;
     redraw_pending = 0;
     session.taken = true;
     install_signal_handlers();
+    return nullptr;
 }
 
 void hand_back_session()
@@ -287,10 +235,10 @@ void hand_back_session()
     if (!session.taken) return;
     speaker_off();
     remove_signal_handlers();
-    write_all(session.leave, session.leave_length);
-    if (session.leave_wait_ms > 0) sleep_ms(session.leave_wait_ms);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &session.saved_modes);
-    if (session.saved_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, session.saved_flags);
+    write_prepared(session.bytes.leave);
+    // Nothing is left to do where the modes cannot be set: the terminal has gone.
+    set_modes(session.saved_modes);
+    give_back_flags();
     session.taken = false;
 }
 

@@ -4,13 +4,13 @@
 // terminal.
 #pragma once
 
-#include <cstddef>
-
 #include "terminal/capabilities.h"
 
 // Takes the terminal on standard input and output: raw keys, no echo,
 // blocking reads, the program's own screen and the keypad's sequences.
-void take_session(const TerminalEntry& entry);
+// Returns nullptr, or the reason the terminal's modes could not be taken
+// (then nothing has changed).
+const char* take_session(const TerminalEntry& entry);
 // Gives everything back as take_session found it; the pen and the cursor
 // have been made the user's already.
 void hand_back_session();
@@ -23,10 +23,3 @@ bool take_redraw();
 // Ends the program as signal `sig` would, after giving the terminal back:
 // for a terminal that went away without a hangup signal.
 [[noreturn]] void end_as_signal(int sig);
-
-// Waits `ms` milliseconds, also across signals.
-void sleep_ms(int ms);
-
-// Writes all bytes to standard output (or `fd`), retrying short writes.
-void write_all(const char* bytes, size_t length);
-void write_all_to(int fd, const char* bytes, size_t length);

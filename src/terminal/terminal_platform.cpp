@@ -20,6 +20,7 @@
 #include "terminal/encoder.h"
 #include "terminal/inherited_signals.h"
 #include "terminal/key_decoder.h"
+#include "terminal/raw_output.h"
 #include "terminal/session.h"
 #include "terminal/speaker.h"
 
@@ -180,8 +181,7 @@ public:
         read_size();
         find_speaker(STDOUT_FILENO);
         term.input_length = 0;
-        take_session(term.entry);
-        return nullptr;
+        return take_session(term.entry);
     }
 
     void hand_back_terminal() override
