@@ -66,11 +66,11 @@ static_assert(links_in_table());
 // clang-format off
 constexpr KeyLabel labels[] = {
     // x   y  width key
-    {17, 21, 8, menu_key::esc},  // ESC=Exit
-    {26, 21, 16, menu_key::f2},  // F2=Phone Numbers
-    {44, 21, 11, menu_key::f3},  // F3=Add WADs
-    {56, 21, 7, menu_key::f10},  // F10=Go!
-    {29, 22, 23, menu_key::f1},  // F1=Single-player launch
+    {17, 21, 8, key::esc},     // ESC=Exit
+    {26, 21, 16, key::f(2)},   // F2=Phone Numbers
+    {44, 21, 11, key::f(3)},   // F3=Add WADs
+    {56, 21, 7, key::f(10)},   // F10=Go!
+    {29, 22, 23, key::f(1)},   // F1=Single-player launch
 };
 // clang-format on
 

@@ -27,9 +27,9 @@ constexpr std::array<MenuItem, wad_slots> slot_items = make_items();
 // clang-format off
 constexpr KeyLabel labels[] = {
     // x   y  width key
-    {11, 19, 8, menu_key::esc},    // ESC=Exit
-    {29, 19, 20, menu_key::del},   // DEL=Delete WAD entry
-    {55, 19, 14, menu_key::enter}, // ENTER=Add/Edit
+    {11, 19, 8, key::esc},     // ESC=Exit
+    {29, 19, 20, key::del},    // DEL=Delete WAD entry
+    {55, 19, 14, key::enter},  // ENTER=Add/Edit
 };
 // clang-format on
 constexpr Menu list_menu_start{slot_items.data(), 0, wad_slots, highlight_attr, labels, 3};

@@ -9,6 +9,7 @@
 #include "screen/line_editor.h"
 #include "screen/menu.h"
 #include "screen/stored_windows.h"
+#include "screen/tones.h"
 
 char dial_result[16];
 
@@ -23,21 +24,20 @@ constexpr std::array<MenuItem, 2> entry_items{{
     {0, 17, 12, 28, -1, 1, 0, 0},
     {1, 46, 12, 18, 0, -1, 0, 0},
 }};
-// The key labels of the windows' bottom rows, for the mouse: the entry
-// window's, as menu keys, and the list's, as scan codes.
+// The key labels of the windows' bottom rows, for the mouse.
 // clang-format off
 constexpr KeyLabel entry_labels[] = {
     // x   y  width key
-    {18, 14, 9, menu_key::esc},  // ESC=Abort
-    {54, 14, 10, menu_key::f10}, // F10=Accept
+    {18, 14, 9, key::esc},     // ESC=Abort
+    {54, 14, 10, key::f(10)},  // F10=Accept
 };
 // clang-format on
 constexpr Menu entry_menu_start{entry_items.data(), 0, 2, highlight_attr, entry_labels, 2};
 // clang-format off
 constexpr KeyLabel list_labels[] = {
-    {17, 18, 9, scan::esc},    // ESC=Abort
-    {29, 18, 19, scan::f1},    // F1=Enter new number
-    {51, 18, 12, scan::enter}, // ENTER=Accept
+    {17, 18, 9, key::esc},     // ESC=Abort
+    {29, 18, 19, key::f(1)},   // F1=Enter new number
+    {51, 18, 12, key::enter},  // ENTER=Accept
 };
 // clang-format on
 Menu entry_menu = entry_menu_start;
@@ -134,7 +134,7 @@ EntryEnd accept_entry(PhoneRecord& slot)
 {
     bool name_blank = is_blank(slot.name), number_blank = is_blank(slot.number);
     if (name_blank != number_blank) {
-        click(2500, 3);
+        sound(tone::error);
         return EntryEnd::open;
     }
     if (name_blank) return EntryEnd::closed;
@@ -200,7 +200,7 @@ int list_input(ListState& s)
             }
             continue;
         }
-        if (const KeyLabel* label = label_at(list_labels, 3, m.x, m.y)) return label->key;
+        if (const KeyLabel* label = label_at(list_labels, 3, m.x, m.y)) return scan_code_of(label->key);
     }
 }
 
@@ -248,7 +248,7 @@ int16_t phone_book_dialog()
             break;
         case scan::f1:
             if (phone_book.count >= phone_records) {
-                click(2500, 3); // no spare slot for a new entry
+                sound(tone::error); // no spare slot for a new entry
             } else if (entry_window() == EntryEnd::save_failed) {
                 dial_result[0] = '\0';
                 done = true;

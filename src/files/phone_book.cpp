@@ -5,6 +5,7 @@
 #include "files/safe_writer.h"
 #include "files/text_file.h"
 #include "screen/console.h"
+#include "screen/tones.h"
 
 PhoneBook phone_book;
 
@@ -17,7 +18,7 @@ void tell_user(const char* message)
 {
     set_cursor(2, 25);
     std_printf("%s                     ", message);
-    click(2500, 3);
+    sound(tone::error);
     read_char();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "screen/console.h"
+#include "screen/tones.h"
 
 namespace {
 
@@ -11,11 +12,6 @@ namespace {
 int anywhere(int, int)
 {
     return 0;
-}
-
-void error_tone()
-{
-    click(2500, 3);
 }
 
 } // namespace
@@ -72,10 +68,10 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
             }
             // Deliberate: the error tone sounds also when a character was
             // deleted, as the PC launcher does.
-            error_tone();
+            sound(tone::error);
             continue;
         case key::right:
-            error_tone();
+            sound(tone::error);
             continue;
         default:
             break;
@@ -86,7 +82,7 @@ int16_t edit_line(const Field& field, char* buffer, int limit)
             buffer[length + 1] = '\0';
             show_in_field(field, buffer);
         } else {
-            error_tone();
+            sound(tone::error);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "screen/menu.h"
 
 #include "screen/console.h"
+#include "screen/tones.h"
 
 int16_t last_key;
 
@@ -43,15 +44,15 @@ void move_to(int16_t index)
     nav.index = index;
     nav.item = &nav.menu->items[index];
     highlight();
-    click(50, 10);
+    sound(tone::move);
 }
 
-int16_t finish(int16_t key, bool store, int hz)
+int16_t finish(int16_t key, bool store, Tone t)
 {
     unhighlight();
     last_key = key;
     if (store) nav.menu->current = nav.index;
-    click(hz, 10);
+    sound(t);
     return key == menu_key::esc ? -1 : nav.item->id;
 }
 
@@ -78,6 +79,13 @@ int menu_target(int x, int y)
     return label ? 1000 + label->key : -1;
 }
 
+// The character run_menu acts on for a key: the one the key's last read
+// gives, its own character or, for a key without one, its scan code's.
+int16_t menu_char_of(KeyWord k)
+{
+    return char_of(k) != 0 ? char_of(k) : scan_code_of(k);
+}
+
 // What the mouse stands for: a click on an item moves the highlight there
 // and chooses it as Enter does, one on a key label is that key, the wheel
 // is Up and Down; 0 for anything else.
@@ -99,7 +107,7 @@ int16_t mouse_key(const MouseEvent& m)
         return menu_key::enter;
     }
     const KeyLabel* label = label_at(nav.menu->labels, nav.menu->label_count, m.x, m.y);
-    return label ? label->key : 0;
+    return label ? menu_char_of(label->key) : 0;
 }
 
 } // namespace
@@ -123,15 +131,15 @@ int16_t run_menu()
         switch (c) {
         case menu_key::enter:
         case menu_key::space:
-            return finish(c, true, 2000);
+            return finish(c, true, tone::choose);
         case menu_key::esc:
-            return finish(c, false, 3000);
+            return finish(c, false, tone::leave);
         case menu_key::f1:
         case menu_key::f2:
         case menu_key::f3:
         case menu_key::f10:
         case menu_key::del:
-            return finish(c, true, 50);
+            return finish(c, true, tone::key);
         case menu_key::up:
             if (nav.index != 0) move_to(it.up == 0 ? static_cast<int16_t>(nav.index - 1) : it.up);
             break;

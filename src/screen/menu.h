@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/cell.h"
+#include "platform/keys.h"
 
 struct MenuItem {
     int16_t id;
@@ -24,12 +25,12 @@ inline constexpr int16_t no_link = -1;
 inline constexpr int16_t adjacent = 0;
 
 // A key's label on a window, "F10=Go!": a click on its cells (0-based,
-// from x on row y) acts as that key, a menu_key value.
+// from x on row y) acts as that key was pressed.
 struct KeyLabel {
     int16_t x;
     int16_t y;
     int16_t width;
-    int16_t key;
+    KeyWord key;
 };
 
 struct Menu {
