@@ -132,8 +132,3 @@ void draw_value_fields()
     draw_warp_values();
     park_cursor();
 }
-
-void park_cursor()
-{
-    set_cursor(17, 22);
-}

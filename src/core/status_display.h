@@ -58,5 +58,3 @@ const char* class_name_for(int16_t player_class);
 void draw_radio_group(const RadioGroup& group);
 void draw_radio_groups();
 void draw_value_fields();
-// The cursor to the main window's hidden cell (1-based 17, 22).
-void park_cursor();

@@ -35,11 +35,6 @@ constexpr KeyLabel labels[] = {
 constexpr Menu list_menu_start{slot_items.data(), 0, wad_slots, highlight_attr, labels, 3};
 Menu list_menu = list_menu_start;
 
-void park()
-{
-    set_cursor(17, 22);
-}
-
 void show_name(int slot)
 {
     show_in_field(slot_items[slot], settings.WadList[slot]);
@@ -50,7 +45,7 @@ void redraw_slot(int slot)
     set_colours(colour::white, colour::blue);
     clear_field(slot_items[slot]);
     show_name(slot);
-    park();
+    park_cursor();
 }
 
 void count_names()
@@ -92,7 +87,7 @@ void delete_slot(int slot)
     set_colours(colour::white, colour::blue);
     clear_field(slot_items[slot]);
     count_names();
-    park();
+    park_cursor();
 }
 
 } // namespace
@@ -103,7 +98,7 @@ void add_wads_dialog()
     draw_window(window_desc(WindowId::add_wads));
     set_colours(colour::white, colour::blue);
     for (int slot = 0; slot < wad_slots; ++slot) show_name(slot);
-    park();
+    park_cursor();
     for (;;) {
         begin_menu(list_menu);
         int16_t slot = run_menu();

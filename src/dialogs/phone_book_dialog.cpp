@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/phone_book.h"
+#include "files/text_file.h"
 #include "screen/console.h"
 #include "screen/layers.h"
 #include "screen/line_editor.h"
@@ -112,19 +113,6 @@ void edit_entry_field(const MenuItem& item, char* value, int size, int limit)
     set_cursor(1, 25);
 }
 
-bool is_blank(const char* text)
-{
-    return text[std::strspn(text, " \t")] == '\0';
-}
-
-// Blanks that begin a name or a number do not read back from the file, so
-// they are not kept.
-void drop_leading_blanks(char* text)
-{
-    size_t blanks = std::strspn(text, " \t");
-    std::memmove(text, text + blanks, std::strlen(text + blanks) + 1);
-}
-
 enum class EntryEnd { open, closed, save_failed };
 
 // F10 adds the entry and writes the book. An entry with one field empty or
@@ -167,8 +155,6 @@ EntryEnd entry_window()
     return end;
 }
 
-} // namespace
-
 // What a click in the list may be aimed at: a row by its number, a key
 // label by its key (after the rows).
 int list_target(int x, int y)
@@ -203,6 +189,8 @@ int list_input(ListState& s)
         if (const KeyLabel* label = label_at(list_labels, 3, m.x, m.y)) return scan_code_of(label->key);
     }
 }
+
+} // namespace
 
 void set_row_attributes(int x, int y, int n, uint8_t attribute)
 {

@@ -22,16 +22,6 @@ void tell_user(const char* message)
     read_char();
 }
 
-bool is_white(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-bool is_blank(const char* text)
-{
-    return text[std::strspn(text, " \t\v\f")] == '\0';
-}
-
 // The first name of the file: its first line with text, leading blanks
 // kept; the empty and blank lines before it are passed over. False when the
 // file holds no text.
@@ -136,7 +126,7 @@ int16_t save_phone_book()
     const PhoneRecord* numberless = nullptr;
     for (int i = 0; i < phone_book.count; ++i) {
         const PhoneRecord& r = phone_book.records[i];
-        if (!blank_first && r.number[0] != '\0' && is_white(r.name[0])) blank_first = &r;
+        if (!blank_first && r.number[0] != '\0' && is_blank_char(r.name[0])) blank_first = &r;
     }
     if (written && blank_first) write_record(out, *blank_first);
     for (int i = 0; written && i < phone_book.count; ++i) {

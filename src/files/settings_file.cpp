@@ -73,10 +73,8 @@ void read_wad_names(TextReader& in)
 // saved as it will read back, and "0" stands for no number.
 void make_phone_number_readable()
 {
-    char* number = settings.phonenumber;
-    size_t blanks = std::strspn(number, " \t");
-    std::memmove(number, number + blanks, std::strlen(number + blanks) + 1);
-    if (number[0] == '\0') std::strcpy(number, "0");
+    drop_leading_blanks(settings.phonenumber);
+    if (settings.phonenumber[0] == '\0') std::strcpy(settings.phonenumber, "0");
 }
 
 [[noreturn]] void stop_writing()
@@ -90,8 +88,7 @@ void make_phone_number_readable()
 
 int16_t leading_number(const char* text)
 {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
+    const char* p = past_blanks(text);
     bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     uint32_t value = 0;

@@ -17,10 +17,27 @@ constexpr int ctrl_z = 0x1A;
 
 bool is_white(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return is_blank_char(c) || c == '\n' || c == '\r';
 }
 
 } // namespace
+
+const char* past_blanks(const char* text)
+{
+    while (is_blank_char(*text)) ++text;
+    return text;
+}
+
+bool is_blank(const char* text)
+{
+    return *past_blanks(text) == '\0';
+}
+
+void drop_leading_blanks(char* text)
+{
+    const char* rest = past_blanks(text);
+    std::memmove(text, rest, std::strlen(rest) + 1);
+}
 
 // ---- reading ----
 

@@ -6,6 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// The blanks of the formats: what the reader passes over between words on a
+// line (a CR never reaches the reader's caller).
+constexpr bool is_blank_char(int c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+// True for a text of blanks alone, or none.
+bool is_blank(const char* text);
+// `text` past its leading blanks.
+const char* past_blanks(const char* text);
+// Moves `text` left over its leading blanks: the readers pass over them
+// before a value, so a value saved with them would not read back as it was.
+void drop_leading_blanks(char* text);
+
 // A streaming reader with the few formatted-input steps the readers need.
 // Every step that stores text is bounded by the caller's buffer.
 class TextReader {

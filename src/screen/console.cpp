@@ -116,6 +116,11 @@ const Cell* screen_cells_now()
     return console.cells;
 }
 
+void park_cursor()
+{
+    set_cursor(17, 22);
+}
+
 void set_cursor(int col, int row)
 {
     if (col < 1) col = 1;

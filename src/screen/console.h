@@ -31,6 +31,9 @@ const Cell* screen_cells_now();
 void set_cursor(int col, int row);
 int cursor_col();
 int cursor_row();
+// The cursor to the cell it rests on in every window while no field is
+// edited (1-based 17, 22).
+void park_cursor();
 void set_foreground(int colour);
 void set_background(int colour);
 // Both colours of the text attribute, the foreground first.

@@ -123,6 +123,8 @@ void add_common_key_sequences(KeyDecoder& d)
     for (const CommonKey& k : common_keys) add_key_sequence(d, k.sequence, k.key);
 }
 
+namespace {
+
 // A mouse report: "\E[<b;x;yM" (or m for a release), or the older
 // "\E[M" and three bytes of button, column and row, each 32 up.
 bool mouse_report(const KeyDecoder& d, const uint8_t* bytes, size_t n, bool final, DecodeResult& r)
@@ -162,6 +164,8 @@ bool mouse_report(const KeyDecoder& d, const uint8_t* bytes, size_t n, bool fina
     }
     return false;
 }
+
+} // namespace
 
 DecodeResult decode_key(const KeyDecoder& d, const uint8_t* bytes, size_t n, bool final, bool extended)
 {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// Each target's entry, called by libFuzzer or by the replay driver.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 // Makes (once) and enters a scratch directory, removed when the process ends.
 void enter_fuzz_directory();
 // Writes `name` with exactly these bytes, or removes it when `bytes` is null.
