@@ -1,9 +1,10 @@
 // The terminal benchmark: the real launcher on a fresh 80x25 pseudo-terminal
 // (xterm-256color, UTF-8), run many times, with dialog and whiptail beside it
 // in the same run at the same settings. Each change of the screen is set
-// against the fewest bytes that the terminal model (terminal_model.h) finds
-// for it; times are set against the floor of spawning a program that prints
-// as many bytes. Reports medians and ranges; asserts nothing.
+// against the fewest bytes that the terminal model of the tests
+// (tests/support/terminal_model.h) finds for it; times are set against the
+// floor of spawning a program that prints as many bytes. Reports medians and
+// ranges; asserts nothing.
 //
 //   terminal_bench LAUNCHER ALLOC_COUNTER_LIBRARY [RUNS]
 #include <algorithm>
@@ -31,7 +32,7 @@
 #include "support/scripted_platform.h"
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
-#include "terminal_model.h"
+#include "support/terminal_model.h"
 
 namespace {
 

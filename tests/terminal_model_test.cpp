@@ -13,7 +13,7 @@
 #include "support/test_name.h"
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
-#include "terminal_model.h"
+#include "support/terminal_model.h"
 
 namespace {
 
