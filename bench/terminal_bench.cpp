@@ -30,9 +30,9 @@
 #include "screen/console.h"
 #include "support/scratch_directory.h"
 #include "support/scripted_platform.h"
+#include "support/terminal_model.h"
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
-#include "support/terminal_model.h"
 
 namespace {
 

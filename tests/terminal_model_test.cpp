@@ -10,10 +10,10 @@
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "support/scripted_platform.h"
+#include "support/terminal_model.h"
 #include "support/test_name.h"
 #include "terminal/capabilities.h"
 #include "terminal/encoder.h"
-#include "support/terminal_model.h"
 
 namespace {
 
