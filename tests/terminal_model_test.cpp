@@ -134,6 +134,28 @@ TerminalEntry entry_of(const char* type)
     return entry;
 }
 
+// An encoder drawing on a model terminal: each frame's bytes are kept in
+// `sent` and played on the model.
+struct ModelledEncoder {
+    ByteSink sink;
+    Encoder e;
+    model::Terminal t;
+
+    explicit ModelledEncoder(const TerminalStrings& strings)
+    {
+        sink.drain = keep;
+        encoder_start(e, strings, sink);
+    }
+    ModelledEncoder(const ModelledEncoder&) = delete; // the encoder keeps the sink's address
+
+    void draw(const Screen& screen, std::pair<int, int> cursor)
+    {
+        sent.clear();
+        encode_frame(e, screen.data(), cursor.first, cursor.second, 80, 25);
+        model::apply(t, sent);
+    }
+};
+
 const std::vector<KeyWord> tour = {key::down, key::up, key::right, key::enter, key::left, key::down, key::down, key::down,
                                    key::down, key::down, key::down, key::down, key::down, key::down, key::down, key::enter,
                                    typed('1'), typed('5'), key::enter, key::f(3), key::down, key::esc, key::enter,
@@ -143,20 +165,15 @@ const std::vector<KeyWord> tour = {key::down, key::up, key::right, key::enter, k
 TEST(EncoderThroughTheModel, EveryFrameLooksAsWantedAndCostsNoMoreThanTheFewestBytes)
 {
     TerminalEntry entry = entry_of("xterm-256color");
-    ByteSink sink;
-    sink.drain = keep;
-    Encoder e;
-    encoder_start(e, entry.output, sink);
-    model::Terminal t;
+    ModelledEncoder m(entry.output);
+    const model::Terminal& t = m.t;
     auto frames = frames_of(tour);
     ASSERT_EQ(frames.size(), tour.size() + 1);
     for (size_t f = 0; f < frames.size(); ++f) {
         model::Goal g = goal_of(frames[f].first, frames[f].second);
         model::Terminal before = t;
         long bound = model::fewest_bytes(t, g, f > 0);
-        sent.clear();
-        encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
-        model::apply(t, sent);
+        m.draw(frames[f].first, frames[f].second);
         ASSERT_TRUE(shows(t, g)) << "frame " << f;
         if (g.cursor_shown) {
             EXPECT_EQ(t.row, g.cursor_row) << "frame " << f;
@@ -187,19 +204,13 @@ TEST(EncoderThroughTheModel, EveryColumnIsReachedFromEveryOther)
         for (int from : columns)
             for (int to : columns) {
                 if (to == from) continue;
-                ByteSink sink;
-                sink.drain = keep;
-                Encoder e;
-                encoder_start(e, s, sink);
-                model::Terminal t;
+                ModelledEncoder m(s);
+                const model::Terminal& t = m.t;
                 Screen screen;
                 screen.fill(Cell{' ', 0x07});
-                for (int frame = 0; frame < 2; ++frame) {
-                    if (frame == 1) screen[5 * screen_cols + to] = Cell{'X', 0x07};
-                    sent.clear();
-                    encode_frame(e, screen.data(), from + 1, 6, 80, 25);
-                    model::apply(t, sent);
-                }
+                m.draw(screen, {from + 1, 6});
+                screen[5 * screen_cols + to] = Cell{'X', 0x07};
+                m.draw(screen, {from + 1, 6});
                 std::string move = std::string(short_moves ? "" : "without the short moves, ") + "X at column " +
                                    std::to_string(to) + " from column " + std::to_string(from) + " (0-based), sent " +
                                    visible_bytes(sent);
@@ -215,20 +226,14 @@ TEST(EncoderThroughTheModel, EveryColumnIsReachedFromEveryOther)
 TEST(EncoderThroughTheModel, CellByCellEveryFrameLooksAsWanted)
 {
     TerminalEntry entry = entry_of("xterm-256color");
-    ByteSink sink;
-    sink.drain = keep;
-    Encoder e;
-    encoder_start(e, entry.output, sink);
-    model::Terminal t;
+    ModelledEncoder m(entry.output);
     auto frames = frames_of(tour);
-    for (size_t f = 0; f < frames.size(); ++f) {
+    m.draw(frames[0].first, frames[0].second);
+    for (size_t f = 1; f < frames.size(); ++f) {
         sent.clear();
-        if (f == 0)
-            encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
-        else
-            encode_frame_cell_by_cell(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second);
-        model::apply(t, sent);
-        ASSERT_TRUE(shows(t, goal_of(frames[f].first, frames[f].second))) << "frame " << f;
+        encode_frame_cell_by_cell(m.e, frames[f].first.data(), frames[f].second.first, frames[f].second.second);
+        model::apply(m.t, sent);
+        ASSERT_TRUE(shows(m.t, goal_of(frames[f].first, frames[f].second))) << "frame " << f;
     }
 }
 
@@ -238,19 +243,14 @@ TEST(EncoderThroughTheModel, OutsideUtf8TheFramesAreAsciiAndLineDrawing)
 {
     TerminalEntry entry = entry_of("xterm-256color");
     entry.output.utf8 = false;
-    ByteSink sink;
-    sink.drain = keep;
-    Encoder e;
-    encoder_start(e, entry.output, sink);
-    model::Terminal t;
+    ModelledEncoder m(entry.output);
+    const model::Terminal& t = m.t;
     auto frames = frames_of(tour);
     const std::string box_letters = "jklmnqtuvwx";
     std::string all;
     for (size_t f = 0; f < frames.size(); ++f) {
-        sent.clear();
-        encode_frame(e, frames[f].first.data(), frames[f].second.first, frames[f].second.second, 80, 25);
+        m.draw(frames[f].first, frames[f].second);
         for (unsigned char b : sent) ASSERT_LT(b, 0x80) << "frame " << f << ": a byte outside ASCII";
-        model::apply(t, sent);
         for (int i = 0; i < screen_cells; ++i) {
             uint8_t ch = frames[f].first[i].ch;
             char32_t shown = t.screen[i].glyph;
@@ -286,16 +286,10 @@ TEST_P(LesserTerminals, StillShowEveryFrameRight)
         s.cuf = s.cub = s.hpa = s.vpa = s.cud = s.cuu = s.cuf1 = s.cub1 = s.cud1 = s.cuu1 = s.cr = s.home = {};
         break;
     }
-    ByteSink sink;
-    sink.drain = keep;
-    Encoder e;
-    encoder_start(e, s, sink);
-    model::Terminal t;
+    ModelledEncoder m(s);
     for (const auto& [screen, cursor] : frames_of(tour)) {
-        sent.clear();
-        encode_frame(e, screen.data(), cursor.first, cursor.second, 80, 25);
-        model::apply(t, sent);
-        ASSERT_TRUE(shows(t, goal_of(screen, cursor)));
+        m.draw(screen, cursor);
+        ASSERT_TRUE(shows(m.t, goal_of(screen, cursor)));
     }
 }
 
