@@ -85,9 +85,7 @@ public:
     {
         Burst b;
         for (;;) {
-            struct pollfd p {
-                fd_, POLLIN, 0
-            };
+            pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, quiet_ms) <= 0) break;
             char buf[8192];
             ssize_t n = read(fd_, buf, sizeof buf);
@@ -118,9 +116,7 @@ public:
                 ended_ = true;
                 return ms_since(from);
             }
-            struct pollfd p {
-                fd_, POLLIN, 0
-            };
+            pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 1) > 0) {
                 char buf[4096];
                 if (read(fd_, buf, sizeof buf) <= 0) usleep(100);

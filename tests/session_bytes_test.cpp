@@ -5,11 +5,10 @@
 // (vt100).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/screen_text.h"
-#include "terminal/capabilities.h"
+#include "support/terminal_entry.h"
 #include "terminal/session_bytes.h"
 
 namespace {
@@ -17,20 +16,6 @@ namespace {
 std::string shown(const PreparedBytes& b)
 {
     return visible_bytes(std::string(b.text, b.length));
-}
-
-// The entry of a terminal type, at the 80 by 25 size the program draws.
-TerminalEntry entry_of(const char* type)
-{
-    setenv("TERM", type, 1);
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
-    TerminalEntry entry;
-    const char* reason = read_terminal_entry(-1, true, entry);
-    EXPECT_EQ(reason, nullptr) << reason;
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-    return entry;
 }
 
 struct SessionCase {

@@ -10,9 +10,9 @@
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "support/scripted_platform.h"
+#include "support/terminal_entry.h"
 #include "support/terminal_model.h"
 #include "support/test_name.h"
-#include "terminal/capabilities.h"
 #include "terminal/encoder.h"
 
 namespace {
@@ -123,15 +123,6 @@ std::string sent;
 void keep(const char* bytes, size_t n, void*)
 {
     sent.append(bytes, n);
-}
-
-// The strings of a terminal type, as the program reads them.
-TerminalEntry entry_of(const char* type)
-{
-    setenv("TERM", type, 1);
-    TerminalEntry entry;
-    EXPECT_EQ(read_terminal_entry(-1, true, entry), nullptr);
-    return entry;
 }
 
 // An encoder drawing on a model terminal: each frame's bytes are kept in

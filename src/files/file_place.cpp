@@ -38,22 +38,23 @@ void FilePlace::release()
     foreign_link_ = false;
 }
 
-bool FilePlace::enter(const char* name)
+// The walk goes on from the directory `next`; false where it did not open.
+bool FilePlace::go_on_from(int next)
 {
-    int next = openat(directory_, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) return false;
     ::close(directory_);
     directory_ = next;
     return true;
 }
 
+bool FilePlace::enter(const char* name)
+{
+    return go_on_from(openat(directory_, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
 bool FilePlace::enter_root()
 {
-    int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) return false;
-    ::close(directory_);
-    directory_ = root;
-    return true;
+    return go_on_from(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 namespace {
@@ -153,7 +154,6 @@ bool FilePlace::find(const char* name, bool follow_own_links)
             ::close(fd);
             return false;
         }
-        ::close(directory_);
-        directory_ = fd;
+        go_on_from(fd);
     }
 }

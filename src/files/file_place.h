@@ -31,6 +31,7 @@ public:
     bool foreign_link() const { return foreign_link_; }
 
 private:
+    bool go_on_from(int next);
     bool enter(const char* name);
     bool enter_root();
     void settle(const char* leaf, bool foreign_link);

@@ -281,11 +281,11 @@ void wait_ms(int ms)
     console.platform->wait_ms(ms);
 }
 
-void click(int hz, int ms)
+void sound(Tone t)
 {
     if (!console.platform->speaker()) return;
-    tone_on(hz);
-    wait_ms(ms);
+    tone_on(t.hz);
+    wait_ms(t.ms);
     tone_off();
 }
 
@@ -315,9 +315,8 @@ void take_terminal()
     if (const char* reason = console.platform->take_terminal()) {
         char line[256];
         int n = std::snprintf(line, sizeof line, "%s\n", reason);
-        console.platform->write_stderr(line, n < 0                                  ? 0
-                                             : static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n)
-                                                                                    : sizeof line - 1);
+        size_t length = n < 0 ? 0 : static_cast<size_t>(n);
+        console.platform->write_stderr(line, length < sizeof line ? length : sizeof line - 1);
         exit_program(1);
     }
     console.taken = true;

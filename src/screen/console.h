@@ -71,7 +71,12 @@ int read_char_or_mouse(MouseEvent& mouse, ClickTarget target_of);
 void tone_on(int hz);
 void tone_off();
 void wait_ms(int ms);
-void click(int hz, int ms);
+// A tone of `hz` for `ms`, where there is a speaker (the names are in tones.h).
+struct Tone {
+    int hz;
+    int ms;
+};
+void sound(Tone t);
 
 // Standard output: into the cell buffer at the cursor while the terminal is
 // taken (characters only), to the real standard output otherwise.

@@ -4,11 +4,6 @@
 
 #include "screen/console.h"
 
-struct Tone {
-    int hz;
-    int ms;
-};
-
 namespace tone {
 inline constexpr Tone move{50, 10};     // the highlight moves to another item
 inline constexpr Tone choose{2000, 10}; // Enter or Space chooses the item
@@ -16,8 +11,3 @@ inline constexpr Tone leave{3000, 10};  // Esc leaves the menu
 inline constexpr Tone key{50, 10};      // F1, F2, F3, F10 or Del ends the menu
 inline constexpr Tone error{2500, 3};
 } // namespace tone
-
-inline void sound(Tone t)
-{
-    click(t.hz, t.ms);
-}

@@ -7,9 +7,7 @@
 
 void sleep_ms(int ms)
 {
-    struct timespec left {
-        ms / 1000, (ms % 1000) * 1000000L
-    };
+    timespec left{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&left, &left) == -1 && errno == EINTR) {}
 }
 

@@ -84,13 +84,15 @@ void leave_terminal_now()
     give_back_flags();
 }
 
-void install_handler(int sig, void (*handler)(int), int flags = 0)
+// Every handler runs with all other signals held; the action it replaces
+// goes into `old`, where one is given.
+bool install_handler(int sig, void (*handler)(int), int flags = 0, struct sigaction* old = nullptr)
 {
     struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_flags = flags;
     sigfillset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
+    return sigaction(sig, &sa, old) == 0;
 }
 
 // Lets `sig` take its default action on this process now.
@@ -172,11 +174,7 @@ FoundActions found;
 
 void take_signal(int sig, void (*handler)(int), int flags = 0)
 {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sa.sa_flags = flags;
-    sigfillset(&sa.sa_mask);
-    found.changed[sig] = sigaction(sig, &sa, &found.action[sig]) == 0;
+    found.changed[sig] = install_handler(sig, handler, flags, &found.action[sig]);
 }
 
 bool ignored_now(int sig)

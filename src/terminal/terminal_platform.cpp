@@ -83,9 +83,7 @@ void draw_latest()
 // away ends the program as a hangup would.
 bool read_input(int timeout_ms)
 {
-    struct pollfd p {
-        STDIN_FILENO, POLLIN, 0
-    };
+    pollfd p{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&p, 1, timeout_ms);
     if (ready <= 0) return false;
     if (p.revents & (POLLERR | POLLNVAL)) end_as_signal(SIGHUP);
@@ -150,9 +148,7 @@ public:
     bool key_waiting() override
     {
         if (term.input_length > 0) return true;
-        struct pollfd p {
-            STDIN_FILENO, POLLIN, 0
-        };
+        pollfd p{STDIN_FILENO, POLLIN, 0};
         return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
     }
 

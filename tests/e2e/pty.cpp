@@ -68,9 +68,7 @@ std::string PtyProgram::read_for(int ms)
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
-        struct pollfd p {
-            master_, POLLIN, 0
-        };
+        pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
         char buf[4096];
         ssize_t n = ::read(master_, buf, sizeof buf);

@@ -124,9 +124,7 @@ NoFileGrowth::NoFileGrowth()
 void NoFileGrowth::lift()
 {
     if (lifted_) return;
-    struct rlimit limit {
-        saved_.cur, saved_.max
-    };
+    rlimit limit{saved_.cur, saved_.max};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, old_handler_);
     lifted_ = true;
